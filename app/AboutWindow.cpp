@@ -1,0 +1,43 @@
+#include "AboutWindow.h"
+
+#include "Look.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+
+AboutWindow::AboutWindow(QWidget& mainWindow)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), mainWindow(mainWindow) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(toPixels(4920), toPixels(2940));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, colour(SystemColour::Window));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    // One pixel of the window's own background stays uncovered right and below.
+    Image1 = new QLabel(this);
+    setTwipsGeometry(*Image1, 0, 0, 4905, 2925);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/about.png")));
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    mainWindow.hide();
+}
+
+void AboutWindow::mousePressEvent(QMouseEvent*) {
+    dismiss();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+    if (!event->text().isEmpty())
+        dismiss();
+}
+
+// The main window first, so the program never has no window shown.
+void AboutWindow::dismiss() {
+    mainWindow.show();
+    close();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The about picture, in a window of its own without a title bar. The main
+// window is hidden while it is open and comes back, exactly as it was, at a
+// click or at any key that types a character.
+class AboutWindow : public QWidget {
+public:
+    explicit AboutWindow(QWidget& mainWindow);
+
+    QLabel* Image1;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void dismiss();
+
+    QWidget& mainWindow;
+};

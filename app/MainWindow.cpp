@@ -1,0 +1,352 @@
+#include "MainWindow.h"
+
+#include "AboutWindow.h"
+#include "Board.h"
+#include "Engine.h"
+#include "LineShape.h"
+#include "Look.h"
+#include "PictureButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+const QString MainWindow::introText = QStringLiteral(
+    "Η διαίρεση είναι η δυσκολότερη πράξη.\r\n"
+    "Χρειάζεται να ξέρεις καλά αφαίρεση και \r\n"
+    "την προπαίδεια.\r\n"
+    "Μην απελπίζεσαι όμως. \r\n"
+    "Πολλά πράγματα θα τα κάνω μόνος μου, \r\n"
+    "ενώ σε άλλα θα σε βοηθώ.\r\n"
+    "Μπορείς να ασκηθείς με τυχαίους \r\n"
+    "αριθμούς ή να διαλέξεις μόνος σου το \r\n"
+    "Διαιρετέο και το Διαιρέτη\r\n");
+
+const QString MainWindow::attentionText = QStringLiteral(
+    "Προσοχή !!!\r\n"
+    "Κάθε φορά που γράφεις ένα διψήφιο αριθμό \r\n"
+    "να δίνεις πρώτα τις μονάδες και έπειτα τις \r\n"
+    "δεκάδες.\r\n"
+    "Για παράδειγμα, αν θέλεις να γράψεις τον \r\n"
+    "αριθμό 35, γράψε πρώτα το \"5\" και μετά το \r\n"
+    "\"3\".\r\n"
+    "Χρησιμοποίησε το πληκτρολόγιο.\r\n"
+    "Καλή επιτυχία !!!\r\n");
+
+namespace {
+
+QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips) {
+    auto* box = new QPlainTextEdit(parent);
+    setTwipsGeometry(*box, twips.x(), twips.y(), twips.width(), twips.height());
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour(SystemColour::ButtonFace));
+    box->setPalette(palette);
+    // The platform's line end inside the box; the text itself keeps CR LF.
+    box->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    return box;
+}
+
+QRadioButton* makeOption(QWidget* frame, const QString& caption, int left, int width) {
+    auto* option = new QRadioButton(caption, frame);
+    setTwipsGeometry(*option, left, 240, width, 255);
+    return option;
+}
+
+QLabel* makeCaption(QWidget* parent, const QString& caption, QRect twips, quint32 text) {
+    auto* label = new QLabel(caption, parent);
+    setTwipsGeometry(*label, twips.x(), twips.y(), twips.width(), twips.height());
+    label->setFont(sansFont(12, true));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour(text));
+    label->setPalette(palette);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QPixmap picture(const char* name) {
+    return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
+}
+
+} // namespace
+
+MainWindow::MainWindow(Feedback& feedback)
+    : QMainWindow(nullptr, Qt::FramelessWindowHint), dir1Path(QDir::currentPath()) {
+    setWindowTitle(QStringLiteral("Velmora - velmora@example.org"));
+    form = new QWidget(this);
+    form->setFont(sansFont(8.25, false));
+    setCentralWidget(form);
+    ui.Form1 = this;
+
+    createMenus();
+    boardElements = std::make_unique<Board>(*form);
+    createIntroTexts();
+    createCustomPanel();
+    createRandomPanel();
+    createButtons();
+    createTimers();
+    boardElements->raiseControls();
+    setTabOrder();
+
+    lesson = std::make_unique<Engine>(*boardElements, ui, feedback, dir1Path);
+    connect(ui.Cmd_start, &QPushButton::clicked, this, [this] { lesson->Cmd_start_Click(); });
+    connect(ui.Cmd_flag, &QPushButton::clicked, this, [this] { lesson->Cmd_flag_Click(); });
+    connect(boardElements->Cmd_back, &QPushButton::clicked, this,
+            [this] { lesson->Cmd_back_Click(); });
+    connect(boardElements->Cmd_Help, &QPushButton::clicked, this,
+            [this] { lesson->Cmd_Help_Click(); });
+    connect(ui.Timer1, &QTimer::timeout, this, [this] { lesson->Timer1_Timer(); });
+    connect(ui.Timer2, &QTimer::timeout, this, [this] { lesson->Timer2_Timer(); });
+
+    form->setFixedSize(toPixels(9405), toPixels(6285));
+    setFixedSize(sizeHint());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    Form_Load();
+    ui.Cmd_start->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createMenus() {
+    QMenu* program = menuBar()->addMenu(QStringLiteral("Πρόγραμμα"));
+    ui.mnuExitItem = program->addAction(QStringLiteral("Έξοδος"));
+    connect(ui.mnuExitItem, &QAction::triggered, this, [this] { close(); });
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("Ρυθμίσεις"));
+    ui.MnuRandomItem = options->addAction(QStringLiteral("Τυχαίοι Αριθμοί"));
+    ui.mnuCustomItem = options->addAction(QStringLiteral("Αριθμοί επιλεγόμενοι από το χρήστη"));
+    QMenu* speed = options->addMenu(QStringLiteral("Ταχύτητα προγράμματος"));
+    ui.MnuSpeedSlowItem = speed->addAction(QStringLiteral("Αργή"));
+    ui.MnuspeedNormalItem = speed->addAction(QStringLiteral("Κανονική"));
+    ui.MnuSpeedFastItem = speed->addAction(QStringLiteral("Γρήγορη"));
+    for (QAction* item : {ui.MnuRandomItem, ui.mnuCustomItem, ui.MnuSpeedSlowItem,
+                          ui.MnuspeedNormalItem, ui.MnuSpeedFastItem})
+        item->setCheckable(true);
+    ui.mnuCustomItem->setChecked(true);
+    ui.MnuspeedNormalItem->setChecked(true);
+    connect(ui.mnuCustomItem, &QAction::triggered, this, [this] { chooseCustomMode(); });
+    connect(ui.MnuRandomItem, &QAction::triggered, this, [this] { chooseRandomMode(); });
+    for (QAction* item : {ui.MnuSpeedSlowItem, ui.MnuspeedNormalItem, ui.MnuSpeedFastItem})
+        connect(item, &QAction::triggered, this, [this, item] { chooseSpeed(item); });
+
+    QMenu* info = menuBar()->addMenu(QStringLiteral("Πληροφορίες"));
+    ui.MnuInfoAutorItem = info->addAction(QStringLiteral("Για το πρόγραμμα"));
+    connect(ui.MnuInfoAutorItem, &QAction::triggered, this, [this] { openAbout(); });
+}
+
+void MainWindow::createIntroTexts() {
+    ui.Txt_info1 = makeTextBox(form, introText, QRect(4320, 120, 4695, 2655));
+    ui.Txt_info1->setFrameShape(QFrame::NoFrame);
+    ui.Txt_info1->setFont(sansFont(11.25, false));
+
+    ui.Txt_info2 = makeTextBox(form, attentionText, QRect(4200, 3120, 4935, 2535));
+    ui.Txt_info2->setFrameShape(QFrame::Box);
+    ui.Txt_info2->setFrameShadow(QFrame::Plain);
+    ui.Txt_info2->setLineWidth(1);
+    ui.Txt_info2->setFont(sansFont(9.75, true));
+    QPalette palette = ui.Txt_info2->palette();
+    palette.setColor(QPalette::Text, colour(SystemColour::Highlight));
+    ui.Txt_info2->setPalette(palette);
+}
+
+void MainWindow::createCustomPanel() {
+    ui.Fra_custom = new QGroupBox(QStringLiteral("Βάλε Διαιρετέο και διαιρέτη"), form);
+    setTwipsGeometry(*ui.Fra_custom, 720, 2160, 2535, 975);
+    ui.Txt_deos = new QLineEdit(ui.Fra_custom);
+    setTwipsGeometry(*ui.Txt_deos, 480, 360, 735, 285);
+    ui.Txt_deos->setMaxLength(6);
+    ui.Txt_dhs = new QLineEdit(ui.Fra_custom);
+    setTwipsGeometry(*ui.Txt_dhs, 1440, 360, 375, 285);
+    ui.Txt_dhs->setMaxLength(3);
+    for (QLineEdit* box : {ui.Txt_deos, ui.Txt_dhs})
+        box->setTextMargins(0, 0, 0, 0);
+    // The small division bracket between the two boxes, as on the board.
+    const QColor windowText = colour(SystemColour::WindowText);
+    new LineShape(ui.Fra_custom, 1320, 360, 1320, 840, 2, windowText);
+    new LineShape(ui.Fra_custom, 1320, 720, 2040, 720, 1, windowText);
+}
+
+void MainWindow::createRandomPanel() {
+    ui.Fra_pshfia = new QGroupBox(form);
+    setTwipsGeometry(*ui.Fra_pshfia, 600, 1800, 2775, 1815);
+    ui.Frm_Diaireteos = new QGroupBox(QStringLiteral("Διαιρετέος"), ui.Fra_pshfia);
+    setTwipsGeometry(*ui.Frm_Diaireteos, 120, 240, 2535, 735);
+    ui.Option1 = makeOption(ui.Frm_Diaireteos, QStringLiteral("6"), 120, 495);
+    ui.Option2 = makeOption(ui.Frm_Diaireteos, QStringLiteral("5"), 600, 615);
+    ui.Option3 = makeOption(ui.Frm_Diaireteos, QStringLiteral("4"), 1080, 495);
+    ui.Option4 = makeOption(ui.Frm_Diaireteos, QStringLiteral("3"), 1560, 495);
+    ui.Option5 = makeOption(ui.Frm_Diaireteos, QStringLiteral("2"), 2040, 375);
+    ui.Frame3 = new QGroupBox(QStringLiteral("Διαιρέτης"), ui.Fra_pshfia);
+    setTwipsGeometry(*ui.Frame3, 120, 1080, 2535, 615);
+    ui.Option6 = makeOption(ui.Frame3, QStringLiteral("3"), 120, 735);
+    ui.Option7 = makeOption(ui.Frame3, QStringLiteral("2"), 1080, 735);
+    ui.Option8 = makeOption(ui.Frame3, QStringLiteral("1"), 1920, 495);
+    ui.Option1->setChecked(true);
+    ui.Option6->setChecked(true);
+    for (QRadioButton* option : {ui.Option1, ui.Option2, ui.Option3, ui.Option4, ui.Option5})
+        connect(option, &QRadioButton::clicked, this,
+                [this, option] { applyDividendRule(option); });
+    ui.Fra_pshfia->hide();
+
+    ui.Lbl_pshfia = new QLabel(
+        QStringLiteral("Πόσα ψηφία θέλεις να έχουν ο διαιρετέος και ο διαιρέτης;"), form);
+    setTwipsGeometry(*ui.Lbl_pshfia, 360, 3840, 3135, 495);
+    ui.Lbl_pshfia->setAlignment(Qt::AlignCenter);
+    ui.Lbl_pshfia->setWordWrap(true);
+    QPalette palette = ui.Lbl_pshfia->palette();
+    palette.setColor(QPalette::Window, colour(SystemColour::ScrollBar));
+    ui.Lbl_pshfia->setPalette(palette);
+    ui.Lbl_pshfia->setAutoFillBackground(true);
+    ui.Lbl_pshfia->hide();
+}
+
+void MainWindow::createButtons() {
+    ui.Cmd_start = new PictureButton(picture("start.png"), picture("start_inverted.png"), form);
+    setTwipsGeometry(*ui.Cmd_start, 480, 4920, 615, 615);
+    ui.Cmd_start->setToolTip(QStringLiteral("Έναρξη"));
+    ui.Lbl_start = makeCaption(form, QStringLiteral("Έναρξη"), QRect(360, 5520, 1335, 375), 0x00004000);
+
+    ui.Cmd_flag = new PictureButton(picture("flag.png"), picture("flag_inverted.png"), form);
+    setTwipsGeometry(*ui.Cmd_flag, 6960, 4320, 495, 495);
+    ui.Cmd_flag->setToolTip(QStringLiteral("Φύγαμε..."));
+    ui.Cmd_flag->hide();
+    ui.Lbl_flag = makeCaption(form, QStringLiteral("Αρχή "), QRect(6960, 4800, 735, 255), 0x00008000);
+    QPalette palette = ui.Lbl_flag->palette();
+    palette.setColor(QPalette::Window, colour(SystemColour::ButtonFace));
+    ui.Lbl_flag->setPalette(palette);
+    ui.Lbl_flag->setAutoFillBackground(true);
+    ui.Lbl_flag->hide();
+}
+
+void MainWindow::createTimers() {
+    ui.Timer1 = new QTimer(this);
+    ui.Timer1->setInterval(500);
+    ui.Timer2 = new QTimer(this);
+    ui.Timer2->setInterval(500);
+}
+
+void MainWindow::setTabOrder() {
+    const QList<QWidget*> order = {ui.Cmd_start, ui.Option1, ui.Option2, ui.Option3,
+                                   ui.Option4,   ui.Option5, ui.Option6, ui.Option7,
+                                   ui.Option8,   ui.Txt_deos, ui.Txt_dhs, ui.Txt_info1,
+                                   ui.Txt_info2};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void MainWindow::Form_Load() {
+    ui.Option3->setChecked(true);
+    applyDividendRule(ui.Option3);
+    ui.Option7->setChecked(true);
+}
+
+void MainWindow::chooseCustomMode() {
+    ui.mnuCustomItem->setChecked(true);
+    ui.MnuRandomItem->setChecked(false);
+    ui.Fra_custom->show();
+    ui.Txt_deos->setFocus();
+    ui.Fra_pshfia->hide();
+    ui.Lbl_pshfia->hide();
+}
+
+void MainWindow::chooseRandomMode() {
+    ui.MnuRandomItem->setChecked(true);
+    ui.mnuCustomItem->setChecked(false);
+    ui.Fra_custom->hide();
+    ui.Fra_pshfia->show();
+    ui.Lbl_pshfia->show();
+    ui.Cmd_start->setFocus();
+}
+
+void MainWindow::chooseSpeed(QAction* item) {
+    struct Pace {
+        QAction* item;
+        double days;
+        int blinkMs;
+    };
+    const Pace paces[] = {{ui.MnuSpeedSlowItem, PaceDays::Slow, 500},
+                          {ui.MnuspeedNormalItem, PaceDays::Normal, 400},
+                          {ui.MnuSpeedFastItem, PaceDays::Fast, 300}};
+    for (const Pace& pace : paces) {
+        pace.item->setChecked(pace.item == item);
+        if (pace.item == item) {
+            lesson->state.PauseDays = pace.days;
+            ui.Timer2->setInterval(pace.blinkMs);
+        }
+    }
+}
+
+// Keeps the pupil from pairing a divisor with as many digits as the dividend.
+void MainWindow::applyDividendRule(QRadioButton* option) {
+    if (option == ui.Option4) {
+        ui.Option6->setChecked(false);
+        ui.Option7->setChecked(true);
+        ui.Option7->setEnabled(true);
+        ui.Option6->setEnabled(false);
+    } else if (option == ui.Option5) {
+        ui.Option6->setChecked(false);
+        ui.Option6->setEnabled(false);
+        ui.Option7->setChecked(false);
+        ui.Option7->setEnabled(false);
+        ui.Option8->setChecked(true);
+        ui.Option8->setEnabled(true);
+    } else {
+        ui.Option6->setEnabled(true);
+        ui.Option7->setEnabled(true);
+        ui.Option8->setEnabled(true);
+    }
+}
+
+void MainWindow::openAbout() {
+    auto* about = new AboutWindow(*this);
+    about->show();
+    about->activateWindow();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    // Enter runs Start wherever it was pressed, as a dialog's default button would.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !ui.Cmd_start->isHidden()) {
+        ui.Cmd_start->click();
+        return;
+    }
+    if ((event->modifiers() & Qt::KeypadModifier) && key >= Qt::Key_0 && key <= Qt::Key_9) {
+        // A key a focused control ignored comes on to the window too; the lesson
+        // takes digits only while no control holds the focus.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || focus == this)
+            lesson->KeypadDigit(key - Qt::Key_0);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// Every way out, the menu and the window manager's close alike, asks first.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (confirmExit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MainWindow::confirmExit() {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Τερματισμός"),
+                    QStringLiteral("Θέλεις πραγματικά να τερματίσεις το παιχνίδι;"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ναι"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Όχι"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}

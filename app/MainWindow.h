@@ -1,0 +1,55 @@
+#pragma once
+
+#include "SetupElements.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class Board;
+class Engine;
+class Feedback;
+
+// The tutor's window: menus with their ticks, the two set-up panels and their
+// option rules, the Start and flag buttons, the timers, key routing to the
+// lesson, and the exit confirmation. The board and the lesson hang on it.
+class MainWindow : public QMainWindow {
+public:
+    explicit MainWindow(Feedback& feedback);
+    ~MainWindow() override;
+
+    SetupElements& elements() { return ui; }
+    Board& board() { return *boardElements; }
+    Engine& engine() { return *lesson; }
+    // The working directory when the window was made: the base of the cue paths.
+    const QString& Dir1Path() const { return dir1Path; }
+
+    static const QString introText;
+    static const QString attentionText;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenus();
+    void createIntroTexts();
+    void createCustomPanel();
+    void createRandomPanel();
+    void createButtons();
+    void createTimers();
+    void setTabOrder();
+    void Form_Load();
+
+    void chooseCustomMode();
+    void chooseRandomMode();
+    void chooseSpeed(QAction* item);
+    void applyDividendRule(QRadioButton* option);
+    void openAbout();
+    bool confirmExit();
+
+    QString dir1Path;
+    QWidget* form;
+    SetupElements ui;
+    std::unique_ptr<Board> boardElements;
+    std::unique_ptr<Engine> lesson;
+};

@@ -1,0 +1,12 @@
+#include "MainWindow.h"
+#include "SoundFeedback.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    SoundFeedback feedback;
+    MainWindow window(feedback);
+    window.show();
+    return app.exec();
+}

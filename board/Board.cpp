@@ -1,0 +1,300 @@
+#include "Board.h"
+
+#include "Look.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+struct LabelLook {
+    QFont font = sansFont(12, true);
+    quint32 text = SystemColour::ButtonText;
+    quint32 background = SystemColour::ButtonFace;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool border = false;
+    bool transparent = false;
+};
+
+QLabel* makeLabel(QWidget* parent, const QString& caption, QRect twips, const LabelLook& look) {
+    auto* label = new QLabel(caption, parent);
+    setTwipsGeometry(*label, twips.x(), twips.y(), twips.width(), twips.height());
+    label->setFont(look.font);
+    label->setAlignment(look.alignment | Qt::AlignTop);
+    label->setMargin(0);
+    label->setIndent(0);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour(look.text));
+    palette.setColor(QPalette::Window, colour(look.background));
+    label->setPalette(palette);
+    label->setAutoFillBackground(!look.transparent);
+    if (look.border) {
+        label->setFrameShape(QFrame::Box);
+        label->setFrameShadow(QFrame::Plain);
+        label->setLineWidth(1);
+    }
+    label->hide();
+    return label;
+}
+
+QRect cell(int left, int top) { return QRect(left, top, 255, 255); }
+
+// Row 6 of the products and its lines stand 120 twips lower than the rule of the
+// other rows would put them; row 6 of the differences keeps to the rule.
+int productTop(int row) { return row < 6 ? 960 + 840 * (row - 1) : 5280; }
+int differenceTop(int row) { return 1440 + 840 * (row - 1); }
+int subtractionLineY(int row) { return row < 6 ? 1320 + 840 * (row - 1) : 5640; }
+int minusSignY(int row) { return row < 6 ? 1080 + 840 * (row - 1) : 5400; }
+
+} // namespace
+
+const QString Board::tooLargeRemainderHelp = QStringLiteral(
+    "Το υπόλοιπο της αφαίρεσης πρέπει \r\n"
+    "να είναι πάντα μικρότερο από το \r\n"
+    "Διαιρέτη. Όταν δε συμβαίνει αυτό, \r\n"
+    "σημαίνει ότι έβαλες μικρότερο \r\n"
+    "πηλίκο από αυτό που πρέπει. Κοίτα \r\n"
+    "το υπόλοιπο προσεκτικά και \r\n"
+    "δες πόσες φορές χωράει σ' αυτό ο \r\n"
+    "Διαιρέτης. \r\n"
+    "Όταν το υπολογίσεις, αύξησε \r\n"
+    "ανάλογα το πηλίκο που έβαλες \r\n"
+    "προηγουμένως.\r\n");
+
+const QString Board::impossibleSubtractionHelp = QStringLiteral(
+    "Όταν βάζεις στο πηλίκο αριθμό \r\n"
+    "μεγαλύτερο από αυτόν που πρέπει, \r\n"
+    "το μερικό γινόμενο είναι πολύ \r\n"
+    "μεγάλο. \r\n"
+    "Έτσι δεν είναι δυνατό να γίνει η \r\n"
+    "αφαίρεση.\r\n"
+    "Δες προσεκτικά πόσο μεγαλύτερο \r\n"
+    "είναι το μερικό γινόμενο που \r\n"
+    "σχηματίστηκε και μείωσε ανάλογα \r\n"
+    "το πηλίκο.\r\n");
+
+Board::Board(QWidget& form) : form(form) {
+    // Created bottom to top: later siblings are drawn over earlier ones.
+    createWrittenDivision();
+    createGrid();
+    createOutlines();
+    createMistakeDisplay();
+    createStepList();
+    raiseControls();
+}
+
+void Board::createWrittenDivision() {
+    const QColor windowText = colour(SystemColour::WindowText);
+    Line1 = new LineShape(&form, 6720, 480, 6720, 2520, 2, windowText);
+    Line2 = new LineShape(&form, 6720, 1080, 8880, 1080, 2, windowText);
+    Line1->hide();
+    Line2->hide();
+
+    for (int k = 1; k <= 6; ++k) {
+        const int left = 4560 + 360 * (k - 1);
+        Lbl_D.set(k, makeLabel(&form, k == 1 ? "7" : "1", cell(left, 600), {}));
+        LabelLook mark;
+        mark.font = sansFont(12, false);
+        mark.background = 0x000000FF;
+        mark.border = true;
+        mark.alignment = Qt::AlignHCenter;
+        Lbl_tonos.set(k, makeLabel(&form, QString(), QRect(left, 240, 135, 255), mark));
+    }
+    for (int i = 1; i <= 3; ++i) {
+        LabelLook digit;
+        digit.text = 0x00C000C0;
+        digit.alignment = i < 3 ? Qt::AlignRight : Qt::AlignHCenter;
+        Lbl_di.set(i, makeLabel(&form, "1", cell(6840 + 360 * (i - 1), 600), digit));
+    }
+    for (int p = 1; p <= 6; ++p) {
+        LabelLook digit;
+        digit.text = 0x00008000;
+        digit.alignment = Qt::AlignRight;
+        Lbl_phl.set(p, makeLabel(&form, "1", cell(6840 + 360 * (p - 1), 1200), digit));
+    }
+    LabelLook carry;
+    carry.font = sansFont(13.5, false);
+    carry.border = true;
+    carry.alignment = Qt::AlignHCenter;
+    Lbl_krat = makeLabel(&form, "0", QRect(7320, 120, 375, 375), carry);
+}
+
+void Board::createGrid() {
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            const int left = 4200 + 360 * (c - 1);
+            LabelLook product;
+            product.text = 0x000000FF;
+            Lbl_meriko.set(cellIndex(r, c), makeLabel(&form, "1", cell(left, productTop(r)), product));
+            LabelLook difference;
+            difference.text = 0x00FF0000;
+            Lbl_diafora.set(cellIndex(r, c),
+                            makeLabel(&form, "1", cell(left, differenceTop(r)), difference));
+        }
+    }
+    for (int r = 1; r <= rows; ++r) {
+        // The design's end points are never seen: both ends are set before a line shows.
+        const int lineFrom = r == 5 ? 3960 : 4080;
+        const int lineTo = r == 4 ? 4440 : (r == 5 ? 4200 : 4320);
+        Lin_afairo.set(r, new LineShape(&form, lineFrom, subtractionLineY(r), lineTo,
+                                        subtractionLineY(r), 2, colour(0x000000FF)));
+        Lin_plhn.set(r, new LineShape(&form, 3960, minusSignY(r), 4200, minusSignY(r), 3,
+                                      colour(0x00000080)));
+        Lin_afairo(r).hide();
+        Lin_plhn(r).hide();
+    }
+}
+
+void Board::createOutlines() {
+    // Above every digit label, so each outline stays whole around what it frames;
+    // the row-6 lines too, since row 6's subtraction line runs along the top of
+    // its difference cells.
+    Lin_afairo(6).raise();
+    Lin_plhn(6).raise();
+    const QColor darkRed = colour(0x000000C0);
+    for (int i = 1; i <= 3; ++i) {
+        tetr_dhs.set(i, new OutlineShape(&form, OutlineShape::Rectangle, 6840 + 360 * (i - 1), 600,
+                                         375, 375, 1, darkRed));
+        tetr_dhs(i).hide();
+    }
+    for (int p = 1; p <= 6; ++p) {
+        tetr_phl.set(p, new OutlineShape(&form, OutlineShape::Rectangle, 6840 + 360 * (p - 1), 1200,
+                                         375, 375, 1, darkRed));
+        tetr_phl(p).hide();
+    }
+    Tetr_af = new OutlineShape(&form, OutlineShape::Rectangle, 9960, 2040, 375, 1215, 3,
+                               colour(0x00FF0000));
+    Sha_elegxo1 = new OutlineShape(&form, OutlineShape::Rectangle, 6840, 600, 975, 375, 3,
+                                   colour(0x00008000));
+    Sha_elegxo2 = new OutlineShape(&form, OutlineShape::Rectangle, 6120, 2280, 375, 375, 3,
+                                   colour(0x00008000));
+    Shp_kyklos = new OutlineShape(&form, OutlineShape::Circle, 6720, 1080, 615, 495, 2,
+                                  colour(0x000000FF));
+    for (QWidget* shape : {static_cast<QWidget*>(Tetr_af), static_cast<QWidget*>(Sha_elegxo1),
+                           static_cast<QWidget*>(Sha_elegxo2), static_cast<QWidget*>(Shp_kyklos)})
+        shape->hide();
+}
+
+void Board::createMistakeDisplay() {
+    Fra_sos = new QGroupBox(QStringLiteral("Η αφαίρεση δε γίνεται"), &form);
+    setTwipsGeometry(*Fra_sos, 840, 240, 2775, 1215);
+    Fra_sos->setFont(sansFont(9.75, true));
+    QPalette framePalette = Fra_sos->palette();
+    framePalette.setColor(QPalette::WindowText, colour(0x000000FF));
+    Fra_sos->setPalette(framePalette);
+    Fra_sos->hide();
+
+    Img_aporia = new QLabel(Fra_sos);
+    setTwipsGeometry(*Img_aporia, 120, 240, 510, 525);
+    Img_aporia->setPixmap(QPixmap(QStringLiteral(":/pictures/stop.png")));
+
+    LabelLook left;
+    left.font = sansFont(13.5, true);
+    left.text = 0x00FF0000;
+    left.alignment = Qt::AlignRight;
+    Lbl_M = makeLabel(Fra_sos, QStringLiteral("1458"), QRect(720, 360, 735, 375), left);
+    LabelLook sign;
+    sign.font = sansFont(18, true);
+    sign.text = 0x000000FF;
+    Label3 = makeLabel(Fra_sos, QStringLiteral(">"), QRect(1560, 360, 255, 375), sign);
+    LabelLook right;
+    right.font = sansFont(13.5, true);
+    right.text = 0x00C000C0;
+    Lbl_Af = makeLabel(Fra_sos, QStringLiteral("1456"), QRect(1920, 360, 735, 375), right);
+    LabelLook advice;
+    advice.font = sansFont(8.25, false);
+    Lbl_vorshlag = makeLabel(Fra_sos, QStringLiteral("Μείωσε το πηλίκο ανάλογα ..."),
+                             QRect(240, 960, 2295, 255), advice);
+    // Inside the frame they show and hide with it.
+    for (QLabel* label : {Lbl_M, Label3, Lbl_Af, Lbl_vorshlag})
+        label->show();
+
+    Cmd_Help = new QPushButton(QStringLiteral("?"), &form);
+    setTwipsGeometry(*Cmd_Help, 7320, 1680, 615, 375);
+    Cmd_Help->setFont(sansFont(18, false));
+    QPalette helpPalette = Cmd_Help->palette();
+    helpPalette.setColor(QPalette::Button, colour(SystemColour::ButtonShadow));
+    Cmd_Help->setPalette(helpPalette);
+    Cmd_Help->hide();
+
+    Cmd_back = new QPushButton(&form);
+    setTwipsGeometry(*Cmd_back, 8040, 1680, 615, 375);
+    Cmd_back->setIcon(QPixmap(QStringLiteral(":/pictures/back.png")));
+    Cmd_back->setIconSize(QSize(35, 19));
+    Cmd_back->hide();
+
+    Lbl_piso = makeLabel(&form, QStringLiteral("Πίσω"), QRect(8040, 2040, 735, 255), {});
+    LabelLook heading;
+    heading.font = sansFont(9.75, true);
+    heading.text = 0x000000C0;
+    Lbl_info = makeLabel(&form, QStringLiteral("Περισσότερες Πληροφορίες"),
+                         QRect(240, 2040, 3375, 495), heading);
+
+    const QString helpTexts[2] = {tooLargeRemainderHelp, impossibleSubtractionHelp};
+    for (int i = 0; i <= 1; ++i) {
+        auto* text = new QPlainTextEdit(&form);
+        setTwipsGeometry(*text, 240, 2280, 3975, 3420);
+        text->setFont(sansFont(12, false));
+        text->setReadOnly(true);
+        text->setFrameShape(QFrame::Box);
+        text->setFrameShadow(QFrame::Plain);
+        text->setLineWidth(1);
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::Base, colour(SystemColour::ButtonFace));
+        text->setPalette(palette);
+        text->setPlainText(QString(helpTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        text->hide();
+        Txt_info.set(i, text);
+    }
+}
+
+void Board::createStepList() {
+    Fra_vhmata = new QGroupBox(&form);
+    setTwipsGeometry(*Fra_vhmata, 240, 360, 3855, 3375);
+    Fra_vhmata->hide();
+    const QString captions[6] = {
+        QStringLiteral("1.Τονίζω - κατεβάζω"),  QStringLiteral("2. Ρωτώ πόσες φορές χωράει"),
+        QStringLiteral("3. Το γράφω στο πηλίκο"), QStringLiteral("4. Πολλαπλασιάζω"),
+        QStringLiteral("5. Αφαιρώ"),             QStringLiteral("6. Ελέγχω")};
+    for (int i = 0; i <= 5; ++i) {
+        QLabel* label = makeLabel(Fra_vhmata, captions[i], QRect(240, 480 + 480 * i, 3495, 375), {});
+        label->show();
+        Label1.set(i, label);
+    }
+}
+
+void Board::raiseControls() {
+    Fra_vhmata->raise();
+    Fra_sos->raise();
+    Txt_info(0).raise();
+    Txt_info(1).raise();
+    Cmd_Help->raise();
+    Cmd_back->raise();
+}
+
+void Board::highlight(QLabel& stepLabel) {
+    stepLabel.setFrameShape(QFrame::Box);
+    stepLabel.setFrameShadow(QFrame::Plain);
+    stepLabel.setLineWidth(1);
+    QPalette palette = stepLabel.palette();
+    palette.setColor(QPalette::Window, colour(SystemColour::TitleBarText));
+    stepLabel.setPalette(palette);
+}
+
+void Board::clear(QLabel& stepLabel) {
+    stepLabel.setFrameShape(QFrame::NoFrame);
+    QPalette palette = stepLabel.palette();
+    palette.setColor(QPalette::Window, colour(SystemColour::ButtonFace));
+    stepLabel.setPalette(palette);
+}
+
+bool Board::isHighlighted(const QLabel& stepLabel) {
+    return stepLabel.frameShape() == QFrame::Box;
+}
+
+void Board::Refresh() {
+    form.window()->repaint();
+}

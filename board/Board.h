@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ElementArray.h"
+#include "LineShape.h"
+#include "OutlineShape.h"
+
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// Every element the division is written with, made once on the window's form,
+// hidden, at its place. The engine only shows, hides, moves and re-captions
+// them; nothing here is created or destroyed during a lesson.
+class Board {
+public:
+    explicit Board(QWidget& form);
+
+    // Rows and columns of the product and difference grids.
+    static constexpr int rows = 6;
+    static constexpr int columns = 7;
+    static int cellIndex(int row, int column) { return (row - 1) * columns + column; }
+
+    static const QString tooLargeRemainderHelp; // Txt_info(0)
+    static const QString impossibleSubtractionHelp; // Txt_info(1)
+
+    // The written division.
+    Elements<QLabel, 1, 6> Lbl_D;
+    Elements<QLabel, 1, 6> Lbl_tonos;
+    LineShape* Line1;
+    LineShape* Line2;
+    Elements<QLabel, 1, 3> Lbl_di;
+    Elements<OutlineShape, 1, 3> tetr_dhs;
+    Elements<QLabel, 1, 6> Lbl_phl;
+    Elements<OutlineShape, 1, 6> tetr_phl;
+    QLabel* Lbl_krat;
+
+    // Partial products and differences, index (row - 1) * 7 + column.
+    Elements<QLabel, 1, 42> Lbl_meriko;
+    Elements<QLabel, 1, 42> Lbl_diafora;
+    Elements<LineShape, 1, 6> Lin_afairo;
+    Elements<LineShape, 1, 6> Lin_plhn;
+    OutlineShape* Tetr_af;
+
+    // Check and mistake display.
+    OutlineShape* Sha_elegxo1;
+    OutlineShape* Sha_elegxo2;
+    OutlineShape* Shp_kyklos;
+    QGroupBox* Fra_sos;
+    QLabel* Img_aporia;
+    QLabel* Lbl_M;
+    QLabel* Label3;
+    QLabel* Lbl_Af;
+    QLabel* Lbl_vorshlag;
+    QPushButton* Cmd_Help;
+    QPushButton* Cmd_back;
+    QLabel* Lbl_piso;
+    QLabel* Lbl_info;
+    Elements<QPlainTextEdit, 0, 1> Txt_info;
+
+    // Step list.
+    QGroupBox* Fra_vhmata;
+    Elements<QLabel, 0, 5> Label1;
+
+    // A highlighted step label has a single border and a white background; a
+    // cleared one neither border nor background of its own.
+    void highlight(QLabel& stepLabel);
+    void clear(QLabel& stepLabel);
+    static bool isHighlighted(const QLabel& stepLabel);
+
+    // Repaints the whole window before returning, so a change is seen during the
+    // cue or pause that follows.
+    void Refresh();
+
+    // Frames, buttons and text boxes lie above every label, line and shape.
+    void raiseControls();
+
+private:
+    void createWrittenDivision();
+    void createGrid();
+    void createOutlines();
+    void createMistakeDisplay();
+    void createStepList();
+
+    QWidget& form;
+};

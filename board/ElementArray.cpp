@@ -1,0 +1,7 @@
+#include "ElementArray.h"
+
+#include <QtGlobal>
+
+void refuseIndex(int index, int first, int last) {
+    qFatal("element index %d outside %d..%d", index, first, last);
+}

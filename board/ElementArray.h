@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// Refuses an index outside an array's bounds. A wrong index is a fault in the
+// program, never in the pupil's input, so it stops the program with a message.
+[[noreturn]] void refuseIndex(int index, int first, int last);
+
+// A fixed array addressed by the indices the lesson uses (1-based for most,
+// 0-based for a few), refusing every other index.
+template <typename T, int First, int Last>
+class IndexedArray {
+public:
+    static constexpr int first = First;
+    static constexpr int last = Last;
+
+    T& operator()(int index) { return items[slot(index)]; }
+    const T& operator()(int index) const { return items[slot(index)]; }
+
+private:
+    static std::size_t slot(int index) {
+        if (index < First || index > Last)
+            refuseIndex(index, First, Last);
+        return static_cast<std::size_t>(index - First);
+    }
+    std::array<T, Last - First + 1> items{};
+};
+
+// An array of board elements made once with the window; board.Lbl_D(3) is a
+// reference to the element itself.
+template <typename Widget, int First, int Last>
+class Elements {
+public:
+    static constexpr int first = First;
+    static constexpr int last = Last;
+
+    Widget& operator()(int index) const { return *widgets(index); }
+    void set(int index, Widget* widget) { widgets(index) = widget; }
+
+private:
+    IndexedArray<Widget*, First, Last> widgets;
+};

@@ -1,0 +1,72 @@
+#include "Look.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QVariant>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+const char* const twipsProperty = "twipsGeometry";
+}
+
+int toPixels(int twips) {
+    return static_cast<int>(std::lround(twips / double(twipsPerPixel)));
+}
+
+void setTwipsGeometry(QWidget& widget, int left, int top, int width, int height) {
+    widget.setProperty(twipsProperty, QRect(left, top, width, height));
+    widget.setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+
+QRect twipsGeometry(const QWidget& widget) {
+    return widget.property(twipsProperty).toRect();
+}
+
+void setTwipsLeft(QWidget& widget, int left) {
+    const QRect r = twipsGeometry(widget);
+    setTwipsGeometry(widget, left, r.y(), r.width(), r.height());
+}
+
+void setTwipsTop(QWidget& widget, int top) {
+    const QRect r = twipsGeometry(widget);
+    setTwipsGeometry(widget, r.x(), top, r.width(), r.height());
+}
+
+void setTwipsWidth(QWidget& widget, int width) {
+    const QRect r = twipsGeometry(widget);
+    setTwipsGeometry(widget, r.x(), r.y(), width, r.height());
+}
+
+QColor colour(quint32 value) {
+    if ((value & 0x80000000u) == 0)
+        return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    const QPalette palette = QApplication::palette();
+    switch (value) {
+    case SystemColour::ScrollBar:
+        return QColor(200, 200, 200);
+    case SystemColour::Window:
+        return palette.color(QPalette::Base);
+    case SystemColour::WindowText:
+        return palette.color(QPalette::WindowText);
+    case SystemColour::TitleBarText:
+        return QColor(255, 255, 255);
+    case SystemColour::Highlight:
+        return palette.color(QPalette::Highlight);
+    case SystemColour::ButtonFace:
+        return palette.color(QPalette::Button);
+    case SystemColour::ButtonShadow:
+        return palette.color(QPalette::Dark);
+    case SystemColour::ButtonText:
+        return palette.color(QPalette::ButtonText);
+    default:
+        return palette.color(QPalette::WindowText);
+    }
+}
+
+QFont sansFont(double points, bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+    font.setBold(bold);
+    return font;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+class QWidget;
+
+// Places and sizes are kept in twips, as the layout gives them; the screen
+// gets 15 twips to a logical pixel.
+constexpr int twipsPerPixel = 15;
+int toPixels(int twips);
+
+// Places a widget by twips and remembers the twips, so that moves by a few
+// twips neither drift nor lose precision.
+void setTwipsGeometry(QWidget& widget, int left, int top, int width, int height);
+QRect twipsGeometry(const QWidget& widget);
+void setTwipsLeft(QWidget& widget, int left);
+void setTwipsTop(QWidget& widget, int top);
+void setTwipsWidth(QWidget& widget, int width);
+
+// A colour as the layout writes it: &H00BBGGRR& for an RGB value, &H800000nn&
+// for a system colour (the matching palette role, else its classic value).
+QColor colour(quint32 value);
+
+namespace SystemColour {
+constexpr quint32 ScrollBar = 0x80000000;
+constexpr quint32 Window = 0x80000005;
+constexpr quint32 WindowText = 0x80000008;
+constexpr quint32 TitleBarText = 0x80000009;
+constexpr quint32 Highlight = 0x8000000D;
+constexpr quint32 ButtonFace = 0x8000000F;
+constexpr quint32 ButtonShadow = 0x80000010;
+constexpr quint32 ButtonText = 0x80000012;
+} // namespace SystemColour
+
+// Fonts are sized in pixels at 96 dots per inch (12 pt is 16 px) so text keeps
+// to its cells whatever the desktop reports. DejaVu Sans has the Greek letters.
+QFont sansFont(double points, bool bold);

@@ -1,0 +1,102 @@
+// The check of a quotient digit, and bringing the next dividend digit down.
+#include "Engine.h"
+
+#include "Board.h"
+#include "Look.h"
+#include "NumberText.h"
+#include "SetupElements.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void Engine::CheckStep() {
+    board.Label1(0).setText(QStringLiteral("1.Τονίζω - κατεβάζω"));
+    board.clear(board.Label1(4));
+    board.highlight(board.Label1(5));
+    Refresh();
+    Pause();
+
+    setTwipsWidth(*board.Sha_elegxo1, state.DivisorLen * 350);
+    setTwipsGeometry(*board.Sha_elegxo2, state.LineRight - state.DifferenceLen * 350,
+                     row() * 840 + 600, state.DifferenceLen * 350, 375);
+    board.Sha_elegxo1->show();
+    board.Sha_elegxo2->show();
+    Refresh();
+
+    if (state.QDigit != state.QuotientDigits(state.Pos)) {
+        ShowRemainderTooLarge();
+        return;
+    }
+    Pause();
+    PlayCue(QStringLiteral("fora.wav"));
+    board.Sha_elegxo1->hide();
+    board.Sha_elegxo2->hide();
+    Refresh();
+    // A right digit slows the pace for the rest of the exercise, until the pupil
+    // picks a speed again or starts anew.
+    state.PauseDays = PaceDays::Slow;
+    Pause();
+    BringDown();
+}
+
+void Engine::BringDown() {
+    if (state.Pos == state.QuotientLen) {
+        endExercise();
+        return;
+    }
+    board.highlight(board.Label1(0));
+    board.clear(board.Label1(2));
+    board.clear(board.Label1(5));
+    Refresh();
+
+    ++state.Col;
+    board.Lbl_tonos(state.Col).show();
+    Refresh();
+    PlayCue(QStringLiteral("tonos.wav"));
+    Pause();
+
+    const QString d = board.Lbl_D(state.Col).text();
+    QLabel& cell = board.Lbl_diafora(Board::cellIndex(row(), state.Col + 1));
+    cell.setText(d);
+    cell.show();
+    Refresh();
+
+    if (state.QuotientDigits(state.Pos) == 0) {
+        state.PartDividend = *state.PartDividend * 10 + TextValue(d);
+    } else {
+        const double remainder = *state.PartDividend - state.Product;
+        state.PartText = BlankText(remainder) + d;
+        state.PartDividend = TextValue(state.PartText);
+    }
+    state.Typed = 0;
+    state.State = StateBroughtDown;
+    ++state.Pos;
+    ShowAskStep();
+    HandleDigit();
+}
+
+// The finished division stays on the board until the next Start.
+void Engine::endExercise() {
+    PlayCue(QStringLiteral("telos.wav"));
+    for (int i = 0; i <= 5; ++i)
+        board.clear(board.Label1(i));
+    board.Fra_vhmata->hide();
+    ui.Cmd_start->show();
+    ui.Lbl_start->show();
+    Refresh();
+    ui.mnuCustomItem->setEnabled(true);
+    ui.MnuRandomItem->setEnabled(true);
+    if (ui.mnuCustomItem->isChecked()) {
+        ui.Txt_deos->setText(QString());
+        ui.Txt_dhs->setText(QString());
+        ui.Fra_custom->show();
+        ui.Txt_deos->setFocus();
+    } else {
+        ui.Fra_pshfia->show();
+        ui.Lbl_pshfia->show();
+        ui.Cmd_start->setFocus();
+    }
+}

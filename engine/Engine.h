@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ExerciseState.h"
+
+#include <QString>
+#include <random>
+
+class Board;
+class Feedback;
+class QLabel;
+struct SetupElements;
+
+// The lesson itself: Start and the flag, then one step machine that takes every
+// keypad digit and walks the pupil through each quotient position. Its
+// procedures take no arguments; they work on the one ExerciseState and act on
+// the board and the window's elements directly.
+class Engine {
+public:
+    Engine(Board& board, SetupElements& ui, Feedback& feedback, QString dir1Path);
+
+    ExerciseState state;
+
+    // Events of the window.
+    void Cmd_start_Click();
+    void Cmd_flag_Click();
+    void KeypadDigit(int digit);
+    void Cmd_back_Click();
+    void Cmd_Help_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+
+    // Start and the first step.
+    bool CheckTypedNumbers();
+    void MakeRandomPair();
+    void MarkFirstDigits();
+    void ShowAskStep();
+
+    // The step machine.
+    void HandleDigit();
+    void HandleQuotientDigit();
+    void PlaceQuotientDigit();
+    void MarkExtraDigit();
+    void HandleProductDigit();
+    void StartSubtraction();
+    void HandleDifferenceDigit();
+    void CheckStep();
+    void BringDown();
+
+    // Mistakes.
+    void ShowSubtractionImpossible();
+    void ShowRemainderTooLarge();
+
+private:
+    void PlayCue(const QString& fileName);
+    void Pause();
+    void Refresh();
+    int row() const { return state.Pos - state.ZeroCount; }
+    bool mistakeDisplayUp() const;
+    bool quotientDigitAccepted() const;
+    void takeBack();
+    void endExercise();
+    void showInputErrorBox();
+
+    Board& board;
+    SetupElements& ui;
+    Feedback& feedback;
+    QString dir1Path;
+    std::mt19937 generator;
+};

@@ -1,0 +1,120 @@
+// The two mistake displays, Back and Help.
+#include "Engine.h"
+
+#include "Board.h"
+#include "Look.h"
+#include "NumberText.h"
+#include "SetupElements.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+void setTextColour(QLabel& label, quint32 value) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, colour(value));
+    label.setPalette(palette);
+}
+} // namespace
+
+bool Engine::mistakeDisplayUp() const {
+    return !board.Cmd_back->isHidden();
+}
+
+void Engine::ShowSubtractionImpossible() {
+    board.Cmd_Help->show();
+    board.Cmd_back->show();
+    board.Cmd_back->setFocus();
+    state.HelpIndex = 1;
+    board.Fra_sos->setTitle(QStringLiteral("Η αφαίρεση δε γίνεται"));
+    board.Label3->setText(QStringLiteral(">"));
+    board.Lbl_vorshlag->setText(QStringLiteral("Μείωσε το πηλίκο ανάλογα ..."));
+    setTextColour(*board.Lbl_M, 0x000000FF);
+    board.Lbl_M->setText(NumText(state.Product));
+    setTextColour(*board.Lbl_Af, SystemColour::ButtonText);
+    board.Lbl_Af->setText(NumText(state.PartDividend));
+    setTwipsLeft(*board.Shp_kyklos, state.Pos * 360 + 6360);
+    board.Shp_kyklos->show();
+    Refresh();
+    ui.Timer1->start();
+    PlayCue(QStringLiteral("global.wav"));
+}
+
+void Engine::ShowRemainderTooLarge() {
+    const QColor red = colour(0x000000FF);
+    board.Sha_elegxo2->setBorderColour(red);
+    board.Sha_elegxo1->setBorderColour(red);
+    state.Typed = 0;
+    state.State = StateAsk;
+    state.HelpIndex = 0;
+    board.Lbl_piso->show();
+    board.Cmd_back->show();
+    board.Cmd_Help->show();
+    board.Fra_sos->setTitle(QStringLiteral("Πολύ μεγάλο υπόλοιπο"));
+    board.Lbl_vorshlag->setText(QStringLiteral("Αύξησε το πηλίκο ανάλογα ..."));
+    board.Label3->setText(*state.Difference == state.Divisor ? QStringLiteral("=")
+                                                             : QStringLiteral(">"));
+    setTextColour(*board.Lbl_M, 0x00FF0000);
+    board.Lbl_M->setText(state.DifferenceText);
+    setTextColour(*board.Lbl_Af, 0x00C000C0);
+    board.Lbl_Af->setText(BlankText(state.Divisor));
+    setTwipsLeft(*board.Shp_kyklos, state.Pos * 360 + 6360);
+    board.Shp_kyklos->show();
+    Refresh();
+    ui.Timer1->start();
+    PlayCue(QStringLiteral("global.wav"));
+}
+
+void Engine::Cmd_Help_Click() {
+    if (board.Cmd_Help->isHidden())
+        return;
+    board.Fra_sos->show();
+    board.Fra_vhmata->hide();
+    board.Txt_info(state.HelpIndex).show();
+    board.Lbl_info->show();
+    board.Cmd_Help->hide();
+}
+
+void Engine::Cmd_back_Click() {
+    // Nothing to take back once the display is down.
+    if (!mistakeDisplayUp())
+        return;
+    takeBack();
+}
+
+void Engine::takeBack() {
+    board.Fra_vhmata->show();
+    board.Lbl_piso->hide();
+    board.Cmd_Help->hide();
+    board.Txt_info(state.HelpIndex).hide();
+    board.Lbl_info->hide();
+    ui.Timer1->stop();
+    board.Sha_elegxo1->hide();
+    board.Sha_elegxo2->hide();
+    const QColor green = colour(0x00008000);
+    board.Sha_elegxo2->setBorderColour(green);
+    board.Sha_elegxo1->setBorderColour(green);
+    board.Shp_kyklos->hide();
+    board.Fra_sos->hide();
+    board.Cmd_back->hide();
+    const int r = row();
+    board.Lbl_phl(state.Pos).hide();
+    board.Lin_afairo(r).hide();
+    for (int c = 1; c <= Board::columns; ++c) {
+        board.Lbl_meriko(Board::cellIndex(r, c)).hide();
+        board.Lbl_diafora(Board::cellIndex(r, c)).hide();
+    }
+    board.Lin_plhn(r).hide();
+    state.State = StateAsk;
+    state.Typed = 0;
+    ShowAskStep();
+}
+
+void Engine::Timer1_Timer() {
+    if (!mistakeDisplayUp())
+        return;
+    board.Shp_kyklos->setVisible(board.Shp_kyklos->isHidden());
+}

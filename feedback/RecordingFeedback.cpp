@@ -1,0 +1,26 @@
+#include "RecordingFeedback.h"
+
+#include <QFileInfo>
+
+void RecordingFeedback::PlayCue(const QString& soundPath) {
+    events.append({Event::Cue, soundPath, 0});
+    if (onEvent)
+        onEvent();
+}
+
+void RecordingFeedback::Pause(double pauseDays) {
+    events.append({Event::Pause, QString(), pauseDays});
+    if (onEvent)
+        onEvent();
+}
+
+QStringList RecordingFeedback::trace() const {
+    QStringList lines;
+    for (const Event& e : events) {
+        if (e.kind == Event::Cue)
+            lines << QStringLiteral("cue:") + QFileInfo(e.path).fileName();
+        else
+            lines << QStringLiteral("pause:") + QString::number(e.pauseDays);
+    }
+    return lines;
+}

@@ -1,0 +1,123 @@
+#include "SoundFeedback.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Writes a sine tone; returns false if libsndfile refuses.
+bool WriteTone(const QString& path, int format, int channels, int rate, sf_count_t frames) {
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = format;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<short> samples(static_cast<std::size_t>(frames * channels));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] =
+            static_cast<short>(8000 * std::sin(i / channels * 2 * std::numbers::pi * 440 / rate));
+    const bool ok = sf_writef_short(file, samples.data(), frames) == frames;
+    sf_close(file);
+    return ok;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A RIFF/WAVE header announcing 60 s of 8 kHz mono 16-bit audio, with no audio after it.
+QByteArray HeaderOnlyWav() {
+    auto le32 = [](quint32 v) {
+        QByteArray b(4, 0);
+        for (int i = 0; i < 4; ++i)
+            b[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+        return b;
+    };
+    auto le16 = [](quint16 v) {
+        return QByteArray{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
+    };
+    const quint32 rate = 8000, dataBytes = 60 * rate * 2;
+    return "RIFF" + le32(36 + dataBytes) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1) +
+           le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(dataBytes);
+}
+
+} // namespace
+
+TEST(SoundFeedback, UnplayableFileReturnsWithoutWaitingOutAnyLength) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(static_cast<char>((i * 37 + 11) & 0xff));
+    ASSERT_TRUE(WriteBytes(dir.filePath("garbage.wav"), garbage));
+    ASSERT_TRUE(WriteBytes(dir.filePath("empty.wav"), QByteArray()));
+    ASSERT_TRUE(WriteBytes(dir.filePath("headeronly.wav"), HeaderOnlyWav()));
+
+    SoundFeedback fb;
+    for (const char* name : {"missing.wav", "garbage.wav", "empty.wav", "headeronly.wav"}) {
+        const Clock::time_point start = Clock::now();
+        fb.PlayCue(dir.filePath(name));
+        // Far below the 60 s the header-only file claims: a bad file beeps, it is not waited out.
+        EXPECT_LT(SecondsSince(start), 10.0) << name;
+    }
+}
+
+TEST(SoundFeedback, ValidCueLastsAtLeastItsLength) {
+    struct Case {
+        const char* name;
+        int format;
+        int channels;
+        int rate;
+        sf_count_t frames;
+    };
+    // The stereo rows would end early if the length were taken from samples, not frames.
+    const Case cases[] = {
+        {"mono16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 2400},
+        {"stereo16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 8820},
+        {"stereoU8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 22050, 4410},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SoundFeedback fb;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(c.name);
+        ASSERT_TRUE(WriteTone(path, c.format, c.channels, c.rate, c.frames)) << c.name;
+        const double length = static_cast<double>(c.frames) / c.rate;
+        const Clock::time_point start = Clock::now();
+        fb.PlayCue(path);
+        EXPECT_GE(SecondsSince(start), length) << c.name;
+    }
+}
+
+TEST(SoundFeedback, PauseNeverEndsEarly) {
+    SoundFeedback fb;
+    for (double days : {5e-07, 1e-05, 1e-07}) {
+        const Clock::time_point start = Clock::now();
+        fb.Pause(days);
+        EXPECT_GE(SecondsSince(start), days * 86400) << days;
+    }
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
