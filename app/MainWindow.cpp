@@ -47,17 +47,6 @@ const QString MainWindow::attentionText = QStringLiteral(
 
 namespace {
 
-QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips) {
-    auto* box = new QPlainTextEdit(parent);
-    setTwipsGeometry(*box, twips.x(), twips.y(), twips.width(), twips.height());
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colour(SystemColour::ButtonFace));
-    box->setPalette(palette);
-    // The platform's line end inside the box; the text itself keeps CR LF.
-    box->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    return box;
-}
-
 QRadioButton* makeOption(QWidget* frame, const QString& caption, int left, int width) {
     auto* option = new QRadioButton(caption, frame);
     setTwipsGeometry(*option, left, 240, width, 255);
@@ -115,6 +104,7 @@ MainWindow::MainWindow(Feedback& feedback)
         move(screen->geometry().center() - rect().center());
     Form_Load();
     ui.Cmd_start->setFocus();
+    qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -331,6 +321,19 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+// Qt leaves the focus on a control that was hidden while holding it when no
+// other control can take it; keys would then still go to the hidden control.
+// Like the classic window, the window itself takes the keys instead.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::HideToParent) {
+        QWidget* focus = focusWidget();
+        auto* hidden = qobject_cast<QWidget*>(watched);
+        if (focus && hidden && (focus == hidden || hidden->isAncestorOf(focus)))
+            focus->clearFocus();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // Every way out, the menu and the window manager's close alike, asks first.

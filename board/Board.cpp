@@ -235,17 +235,12 @@ void Board::createMistakeDisplay() {
 
     const QString helpTexts[2] = {tooLargeRemainderHelp, impossibleSubtractionHelp};
     for (int i = 0; i <= 1; ++i) {
-        auto* text = new QPlainTextEdit(&form);
-        setTwipsGeometry(*text, 240, 2280, 3975, 3420);
+        QPlainTextEdit* text = makeTextBox(&form, helpTexts[i], QRect(240, 2280, 3975, 3420));
         text->setFont(sansFont(12, false));
         text->setReadOnly(true);
         text->setFrameShape(QFrame::Box);
         text->setFrameShadow(QFrame::Plain);
         text->setLineWidth(1);
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::Base, colour(SystemColour::ButtonFace));
-        text->setPalette(palette);
-        text->setPlainText(QString(helpTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         text->hide();
         Txt_info.set(i, text);
     }

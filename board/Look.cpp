@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
@@ -65,8 +67,22 @@ QColor colour(quint32 value) {
 }
 
 QFont sansFont(double points, bool bold) {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
     font.setBold(bold);
     return font;
+}
+
+QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips) {
+    auto* box = new QPlainTextEdit(parent);
+    setTwipsGeometry(*box, twips.x(), twips.y(), twips.width(), twips.height());
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->document()->setDocumentMargin(2);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour(SystemColour::ButtonFace));
+    box->setPalette(palette);
+    // The platform's line end inside the box; the text itself keeps CR LF.
+    box->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    return box;
 }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QRect>
 
+class QPlainTextEdit;
 class QWidget;
 
 // Places and sizes are kept in twips, as the layout gives them; the screen
@@ -35,5 +36,10 @@ constexpr quint32 ButtonText = 0x80000012;
 } // namespace SystemColour
 
 // Fonts are sized in pixels at 96 dots per inch (12 pt is 16 px) so text keeps
-// to its cells whatever the desktop reports. DejaVu Sans has the Greek letters.
+// to its cells whatever the desktop reports. DejaVu Sans Condensed has the Greek
+// letters and keeps about the width of the narrow fonts the layout was drawn for.
 QFont sansFont(double points, bool bold);
+
+// A multi-line text box on the button-face background, showing text whose lines
+// end in CR LF. Like the classic box it has no scroll bars.
+QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips);

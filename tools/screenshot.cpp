@@ -46,17 +46,17 @@ int main(int argc, char* argv[]) {
         window.elements().MnuRandomItem->trigger();
     } else if (state == "exercise") {
         start(window, "9576", "42");
-        type(window, "2" "48" "51" "2" "48" "7");  // 9576 / 42: 2, 84, 11; bring down 7; 2, 84, 33
+        type(window, "2" "48" "11" "2" "48" "33" "7");  // 9576 / 42: 2, 84, 11; 2, 84, 33; 7
     } else if (state == "mistake") {
         start(window, "1881", "209");
-        type(window, "0" "8" "27" "61");  // 8 x 209 = 1672 < 1881: the remainder 209 is too large
+        type(window, "0" "8" "2761" "902");  // 8 x 209 = 1672: the remainder 209 is too large
     } else if (state == "help") {
         start(window, "84", "7");
         type(window, "2" "41");
         window.engine().Cmd_Help_Click();
     } else if (state == "finished") {
         start(window, "636", "6");
-        type(window, "1" "6" "0" "0" "6" "63" "0");
+        type(window, "1" "6" "0" "0" "6" "63" "0");  // 636 / 6 = 106
     } else if (state == "about") {
         auto* about = new AboutWindow(window);
         about->show();
