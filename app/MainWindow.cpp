@@ -315,7 +315,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     if ((event->modifiers() & Qt::KeypadModifier) && key >= Qt::Key_0 && key <= Qt::Key_9) {
         // A key a focused control ignored comes on to the window too; the lesson
         // takes digits only while no control holds the focus.
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = focusWidget();
         if (focus == nullptr || focus == this)
             lesson->KeypadDigit(key - Qt::Key_0);
         return;

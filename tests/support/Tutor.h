@@ -32,9 +32,11 @@ public:
     ExerciseState& state() { return window.engine().state; }
 
     // Sends a key where the platform would: to the focused control, which may
-    // pass it on to the window.
+    // pass it on to the window. The window's own focus child is asked, since the
+    // offscreen platform does not always give the window back its activation
+    // after a message box.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget();
+        QWidget* target = window.focusWidget();
         QTest::keyClick(target ? target : &window, key, modifiers);
     }
 
