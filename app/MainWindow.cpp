@@ -183,6 +183,15 @@ void MainWindow::createRandomPanel() {
     ui.Option6 = makeOption(ui.Frame3, QStringLiteral("3"), 120, 735);
     ui.Option7 = makeOption(ui.Frame3, QStringLiteral("2"), 1080, 735);
     ui.Option8 = makeOption(ui.Frame3, QStringLiteral("1"), 1920, 495);
+    // Tab enters each group at its selected option, as in the classic window;
+    // Qt alone would enter at whichever option last had the focus.
+    for (QRadioButton* option : {ui.Option1, ui.Option2, ui.Option3, ui.Option4, ui.Option5,
+                                 ui.Option6, ui.Option7, ui.Option8}) {
+        option->setFocusPolicy(Qt::ClickFocus);
+        connect(option, &QRadioButton::toggled, this, [option](bool on) {
+            option->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+    }
     ui.Option1->setChecked(true);
     ui.Option6->setChecked(true);
     for (QRadioButton* option : {ui.Option1, ui.Option2, ui.Option3, ui.Option4, ui.Option5})

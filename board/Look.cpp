@@ -79,6 +79,8 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips) {
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->document()->setDocumentMargin(2);
+    // Tab moves on to the next control, as from the classic box.
+    box->setTabChangesFocus(true);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, colour(SystemColour::ButtonFace));
     box->setPalette(palette);

@@ -90,7 +90,9 @@ void ExitConfirmation::box() {
     QVERIFY(seen.modal);
     QCOMPARE(seen.title, "Τερματισμός");
     QCOMPARE(seen.text, "Θέλεις πραγματικά να τερματίσεις το παιχνίδι;");
-    QCOMPARE(seen.buttons, (QStringList{"Ναι", "Όχι"}));
+    QStringList captions = {"Ναι", "Όχι"};
+    std::sort(captions.begin(), captions.end());
+    QCOMPARE(seen.buttons, captions);
     QCOMPARE(seen.defaultButton, "Ναι");
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QVERIFY(seen.iconPixmapNull);

@@ -95,7 +95,7 @@ void SetupChoices::optionRules() {
         t.click(o);
         QVERIFY2(o->isChecked(), qPrintable(name));
     }
-    for (const QString& divisor : {"/3", "/2", "/1"})
+    for (const QString divisor : {"/3", "/2", "/1"})
         QCOMPARE(option(t, divisor)->isChecked(), divisor == selected);
     QCOMPARE(t.ui().Option6->isEnabled(), enabled3);
     QCOMPARE(t.ui().Option7->isEnabled(), enabled2);
