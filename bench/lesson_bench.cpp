@@ -1,0 +1,53 @@
+// How long the window takes to build, and how long the lesson takes to answer a
+// pupil's keys when cues and pauses cost nothing (the recording feedback): the
+// pace the pupil feels is then the cues' and pauses' alone.
+//   QT_QPA_PLATFORM=offscreen build/bench/lesson_bench
+#include "Engine.h"
+#include "MainWindow.h"
+#include "RecordingFeedback.h"
+#include "SetupElements.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void buildWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        RecordingFeedback feedback;
+        MainWindow window(feedback);
+        benchmark::DoNotOptimize(&window);
+    }
+}
+BENCHMARK(buildWindow)->Unit(benchmark::kMillisecond);
+
+// 987654 / 3 = 329218: six positions, each typed right, shown and repainted.
+void wholeExercise(benchmark::State& state) {
+    RecordingFeedback feedback;
+    MainWindow window(feedback);
+    window.show();
+    const char* keys = "390" "262" "9720" "260" "132" "8420";
+    for (auto _ : state) {
+        window.elements().Txt_deos->setText(QStringLiteral("987654"));
+        window.elements().Txt_dhs->setText(QStringLiteral("3"));
+        window.engine().Cmd_start_Click();
+        window.engine().Cmd_flag_Click();
+        for (const char* k = keys; *k; ++k)
+            window.engine().KeypadDigit(*k - '0');
+        if (window.engine().state.Pos != 6)
+            state.SkipWithError("the exercise did not reach its last position");
+        feedback.clear();
+    }
+}
+BENCHMARK(wholeExercise)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
