@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
         window.elements().MnuRandomItem->trigger();
     } else if (state == "exercise") {
         start(window, "9576", "42");
-        type(window, "2" "48" "11" "2" "48" "33" "7");  // 9576 / 42: 2, 84, 11; 2, 84, 33; 7
+        type(window, "2" "48" "11" "2" "48");  // 9576 / 42: 2, 84, 11; 117: 2, 84
     } else if (state == "mistake") {
         start(window, "1881", "209");
         type(window, "0" "8" "2761" "902");  // 8 x 209 = 1672: the remainder 209 is too large
