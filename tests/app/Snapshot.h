@@ -16,11 +16,21 @@
 // a comparison names what changed.
 namespace snapshot_detail {
 
-inline QString text(qint16 v) { return QString::number(v); }
-inline QString text(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
-inline QString text(double v) { return QString::number(v, 'g', 17); }
-inline QString text(const QString& v) { return QLatin1Char('"') + v + QLatin1Char('"'); }
-inline QString text(std::optional<double> v) { return v ? text(*v) : QStringLiteral("unset"); }
+inline QString text(qint16 v) {
+    return QString::number(v);
+}
+inline QString text(bool v) {
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
+inline QString text(double v) {
+    return QString::number(v, 'g', 17);
+}
+inline QString text(const QString& v) {
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+inline QString text(std::optional<double> v) {
+    return v ? text(*v) : QStringLiteral("unset");
+}
 
 inline void addMenu(QStringList& lines, const QString& path, const QList<QAction*>& actions) {
     for (QAction* a : actions) {
@@ -85,7 +95,8 @@ inline QStringList snapshot(Tutor& t) {
     const QList<QWidget*> widgets = t.window.centralWidget()->findChildren<QWidget*>();
     for (int i = 0; i < widgets.size(); ++i) {
         const QWidget* w = widgets[i];
-        QString line = QStringLiteral("#%1 %2 ").arg(i).arg(QLatin1String(w->metaObject()->className()));
+        QString line =
+            QStringLiteral("#%1 %2 ").arg(i).arg(QLatin1String(w->metaObject()->className()));
         line += blinking.contains(w) ? QStringLiteral("blinking") : text(!w->isHidden());
         const QRect g = w->geometry();
         line += QStringLiteral(" %1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
@@ -117,8 +128,8 @@ inline QStringList snapshot(Tutor& t) {
     lines << QStringLiteral("Timer2 active=") + text(t.ui().Timer2->isActive()) +
                  QStringLiteral(" interval=") + QString::number(t.ui().Timer2->interval());
     QWidget* focus = t.window.focusWidget();
-    lines << QStringLiteral("focus=") +
-                 (focus ? QStringLiteral("#%1").arg(widgets.indexOf(focus)) : QStringLiteral("none"));
+    lines << QStringLiteral("focus=") + (focus ? QStringLiteral("#%1").arg(widgets.indexOf(focus))
+                                               : QStringLiteral("none"));
     lines << QStringLiteral("window size=%1x%2").arg(t.window.width()).arg(t.window.height());
     return lines;
 }

@@ -46,7 +46,9 @@ void describe(QStringList& lines, const QString& path, const QList<QAction*>& ac
     }
 }
 
-QMenu* topMenu(Tutor& t, int index) { return t.window.menuBar()->actions().at(index)->menu(); }
+QMenu* topMenu(Tutor& t, int index) {
+    return t.window.menuBar()->actions().at(index)->menu();
+}
 
 } // namespace
 
@@ -111,9 +113,9 @@ void OpeningWindow::shownAndHiddenElements() {
     QCOMPARE(ui.Lbl_start->text(), "Έναρξη");
     QCOMPARE(ui.Lbl_flag->text(), "Αρχή ");
     // Hidden by name too, so a control moved into a frame cannot slip through.
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.Fra_pshfia, ui.Lbl_pshfia, ui.Cmd_flag,
-                                                      ui.Lbl_flag, t.board().Fra_vhmata,
-                                                      t.board().Fra_sos})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.Fra_pshfia, ui.Lbl_pshfia, ui.Cmd_flag, ui.Lbl_flag,
+                                         t.board().Fra_vhmata, t.board().Fra_sos})
         QVERIFY(!w->isVisible());
 }
 
@@ -170,8 +172,8 @@ void OpeningWindow::places() {
     QWidget* w = elements.value(element);
     QVERIFY(w);
     QCOMPARE(twipsGeometry(*w), twips);
-    QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15,
-                                  twips.height() / 15));
+    QCOMPARE(w->geometry(),
+             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
 }
 
 void OpeningWindow::introTexts_data() {

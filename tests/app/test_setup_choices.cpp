@@ -33,8 +33,8 @@ namespace {
 QRadioButton* option(Tutor& t, const QString& name) {
     SetupElements& ui = t.ui();
     const QHash<QString, QRadioButton*> options = {
-        {"6", ui.Option1},  {"5", ui.Option2},  {"4", ui.Option3},  {"3", ui.Option4},
-        {"2", ui.Option5},  {"/3", ui.Option6}, {"/2", ui.Option7}, {"/1", ui.Option8},
+        {"6", ui.Option1}, {"5", ui.Option2},  {"4", ui.Option3},  {"3", ui.Option4},
+        {"2", ui.Option5}, {"/3", ui.Option6}, {"/2", ui.Option7}, {"/1", ui.Option8},
     };
     return options.value(name);
 }
@@ -76,8 +76,8 @@ void SetupChoices::optionRules_data() {
     QTest::newRow("3 then 5") << QStringList{"3", "5"} << "/2" << true << true << true;
     QTest::newRow("3 then 4") << QStringList{"3", "4"} << "/2" << true << true << true;
     QTest::newRow("2 then 4") << QStringList{"2", "4"} << "/1" << true << true << true;
-    QTest::newRow("3, divisor 1, 3 again") << QStringList{"3", "/1", "3"} << "/2" << false << true
-                                           << true;
+    QTest::newRow("3, divisor 1, 3 again")
+        << QStringList{"3", "/1", "3"} << "/2" << false << true << true;
 }
 
 void SetupChoices::optionRules() {
@@ -183,11 +183,11 @@ void SetupChoices::enterRunsStart_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::newRow("Return in Txt_deos") << false << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("keypad Enter in Txt_deos") << false << int(Qt::Key_Enter)
-                                              << int(Qt::KeypadModifier);
+    QTest::newRow("keypad Enter in Txt_deos")
+        << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
     QTest::newRow("Return in Txt_dhs") << true << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("keypad Enter in Txt_dhs") << true << int(Qt::Key_Enter)
-                                             << int(Qt::KeypadModifier);
+    QTest::newRow("keypad Enter in Txt_dhs")
+        << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
 }
 
 void SetupChoices::enterRunsStart() {
@@ -235,26 +235,31 @@ void SetupChoices::enterDuringExercise() {
 void SetupChoices::tabOrder_data() {
     QTest::addColumn<bool>("random");
     QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<bool>("backward");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("random, as opened")
-        << true << QStringList{} << QStringList{"Option3", "Option7", "Txt_info1", "Txt_info2",
-                                                "Cmd_start"};
+        << true << QStringList{} << false
+        << QStringList{"Option3", "Option7", "Txt_info1", "Txt_info2", "Cmd_start"};
+    QTest::newRow("random, as opened, backward")
+        << true << QStringList{} << true
+        << QStringList{"Txt_info2", "Txt_info1", "Option7", "Option3", "Cmd_start"};
     QTest::newRow("random, other options selected")
-        << true << QStringList{"2", "4"}
+        << true << QStringList{"2", "4"} << false
         << QStringList{"Option3", "Option8", "Txt_info1", "Txt_info2", "Cmd_start"};
     QTest::newRow("random, options chosen by hand")
-        << true << QStringList{"6", "/3"}
+        << true << QStringList{"6", "/3"} << false
         << QStringList{"Option1", "Option6", "Txt_info1", "Txt_info2", "Cmd_start"};
-    QTest::newRow("custom") << false << QStringList{}
+    QTest::newRow("custom") << false << QStringList{} << false
                             << QStringList{"Txt_deos", "Txt_dhs", "Txt_info1", "Txt_info2",
                                            "Cmd_start"};
 }
 
-// From Start, Tab enters each option group at its selected option and leaves it
-// at the next press; hidden controls are passed over.
+// From Start, Tab (or Shift+Tab) enters each option group at its selected
+// option and leaves it at the next press; hidden controls are passed over.
 void SetupChoices::tabOrder() {
     QFETCH(bool, random);
     QFETCH(QStringList, clicks);
+    QFETCH(bool, backward);
     QFETCH(QStringList, order);
     Tutor t;
     if (random)
@@ -264,7 +269,8 @@ void SetupChoices::tabOrder() {
     t.ui().Cmd_start->setFocus();
     QStringList visited;
     for (int i = 0; i < order.size(); ++i) {
-        t.key(Qt::Key_Tab);
+        t.key(backward ? Qt::Key_Backtab : Qt::Key_Tab,
+              backward ? Qt::ShiftModifier : Qt::NoModifier);
         visited << nameOf(t, QApplication::focusWidget());
     }
     QCOMPARE(visited, order);

@@ -149,9 +149,9 @@ void BoardLayout::stacking() {
         QCOMPARE(l->parent(), t.window.centralWidget());
         topLabel = std::max(topLabel, int(order.indexOf(l)));
     }
-    for (QWidget* over : std::initializer_list<QWidget*>{&b.tetr_phl(1), &b.tetr_dhs(1),
-                                                         b.Tetr_af, b.Sha_elegxo1, b.Sha_elegxo2,
-                                                         b.Shp_kyklos, &b.Lin_afairo(6)})
+    for (QWidget* over :
+         std::initializer_list<QWidget*>{&b.tetr_phl(1), &b.tetr_dhs(1), b.Tetr_af, b.Sha_elegxo1,
+                                         b.Sha_elegxo2, b.Shp_kyklos, &b.Lin_afairo(6)})
         QVERIFY(order.indexOf(over) > topLabel);
 
     int bottomLabel = int(order.size());

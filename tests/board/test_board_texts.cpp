@@ -20,9 +20,12 @@ private Q_SLOTS:
 
 void BoardTexts::stepCaptions() {
     Tutor t;
-    const QStringList expected = {"1.Τονίζω - κατεβάζω",   "2. Ρωτώ πόσες φορές χωράει",
-                                  "3. Το γράφω στο πηλίκο", "4. Πολλαπλασιάζω",
-                                  "5. Αφαιρώ",              "6. Ελέγχω"};
+    const QStringList expected = {"1.Τονίζω - κατεβάζω",
+                                  "2. Ρωτώ πόσες φορές χωράει",
+                                  "3. Το γράφω στο πηλίκο",
+                                  "4. Πολλαπλασιάζω",
+                                  "5. Αφαιρώ",
+                                  "6. Ελέγχω"};
     QStringList captions;
     for (int i = 0; i <= 5; ++i)
         captions << t.board().Label1(i).text();
@@ -92,7 +95,8 @@ void BoardTexts::helpTexts() {
     QFETCH(int, index);
     QFETCH(int, length);
     Tutor t;
-    const QString& text = index == 0 ? Board::tooLargeRemainderHelp : Board::impossibleSubtractionHelp;
+    const QString& text =
+        index == 0 ? Board::tooLargeRemainderHelp : Board::impossibleSubtractionHelp;
     QCOMPARE(text.size(), length);
     QVERIFY(text.endsWith("\r\n"));
     QStringList lines = text.split("\r\n");
