@@ -7,7 +7,10 @@
 QString BlankText(double x) {
     if (x == 0)
         x = 0; // no "-0"
-    const QString digits = QLocale::c().toString(x, 'g', 15);
+    // Whole numbers from 1E15 on are written out in full rather than in exponent
+    // form, so that no text of a few characters can stand for a wide number.
+    const bool wide = std::abs(x) >= 1e15 && x == std::trunc(x);
+    const QString digits = QLocale::c().toString(x, wide ? 'f' : 'g', wide ? 0 : 15);
     return x >= 0 ? QLatin1Char(' ') + digits : digits;
 }
 

@@ -6,7 +6,7 @@
 
 // Decimal text of a number with a leading blank for 0 and more, a minus sign
 // otherwise; a point as separator whatever the locale; at most 15 significant
-// digits.
+// digits, but whole numbers from 1E15 on written out in full.
 QString BlankText(double x);
 
 // BlankText without the leading blank; an empty number gives the empty text.

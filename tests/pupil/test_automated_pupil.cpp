@@ -1,7 +1,7 @@
-// An automated pupil: it knows school arithmetic and nothing of the engine. It
-// reads the two numbers off the board, works each quotient digit, product and
-// difference itself, types what a good pupil types (with slips on purpose now
-// and then), and in the end the board is held against plain integer division.
+// An automated pupil: it reads the two numbers off the board and decides every
+// key from school arithmetic alone, working each quotient digit, product and
+// difference itself; it types what a good pupil types (with slips on purpose
+// now and then), and in the end the board is held against integer division.
 #include "Tutor.h"
 
 #include <QAction>
@@ -85,6 +85,11 @@ QString rowText(const Cells& cells, int row, int* right = nullptr, bool* gap = n
     return text;
 }
 
+QString lastCue(const Tutor& t) {
+    const QStringList cues = t.cues();
+    return cues.isEmpty() ? QString() : cues.last();
+}
+
 int shownTonos(Board& b) {
     int n = 0;
     for (int k = 1; k <= 6; ++k)
@@ -127,11 +132,11 @@ private:
     QList<Row> rows;
 };
 
-#define GO_ON(call)                                                                              \
-    do {                                                                                         \
-        call;                                                                                    \
-        if (QTest::currentTestFailed())                                                          \
-            return;                                                                              \
+#define GO_ON(call)                                                                                \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
     } while (false)
 
 // A key the pupil should not have pressed: refused, and nothing moves.
@@ -157,7 +162,10 @@ void Pupil::typeNumber(qint64 value) {
                 ++wrong;
             GO_ON(refusedKey(wrong, "a wrong product or difference digit"));
         }
+        t.feedback.clear();
         typeDigit(right);
+        QVERIFY2(!t.cues().contains("lathos.wav"),
+                 qPrintable(exercise + ": a right digit refused"));
     }
 }
 
@@ -203,7 +211,7 @@ void Pupil::lookAtHelp(const QString& title) {
 void Pupil::tooLargeDigit(int pos, int row, int big) {
     GO_ON(quotientDigit(pos, big));
     GO_ON(typeNumber(big * divisor));
-    QCOMPARE(t.cues().last(), QStringLiteral("global.wav"));
+    QCOMPARE(lastCue(t), QStringLiteral("global.wav"));
     QVERIFY(Tutor::shown(*t.board().Cmd_back));
     QCOMPARE(QApplication::focusWidget(), t.board().Cmd_back);
     QCOMPARE(t.board().Fra_sos->title(), impossibleTitle);
@@ -228,7 +236,7 @@ void Pupil::tooSmallDigit(int pos, int row, qint64 group, int small) {
     GO_ON(quotientDigit(pos, small));
     GO_ON(typeNumber(small * divisor));
     GO_ON(typeNumber(group - small * divisor));
-    QCOMPARE(t.cues().last(), QStringLiteral("global.wav"));
+    QCOMPARE(lastCue(t), QStringLiteral("global.wav"));
     QCOMPARE(t.state().State, StateAsk);
     QVERIFY(Tutor::shown(*t.board().Cmd_back));
     QCOMPARE(QApplication::focusWidget(), focus);
@@ -253,22 +261,28 @@ void Pupil::back(int pos, int row) {
 // One quotient digit from 1 to 9, with whatever mistakes come first.
 void Pupil::position(int pos, int row, qint64 group, int q) {
     bool tooSmallShown = false;
+    // Over a too-small display the next digit may be typed straight away, which
+    // clears the display first; but when a control holds the focus (the help
+    // hands it to Back) typed keys do not reach the lesson, and only Back goes on.
+    const auto maybeBack = [&] {
+        if (tooSmallShown && (QApplication::focusWidget() || chance(slips.back))) {
+            back(pos, row);
+            tooSmallShown = false;
+        }
+    };
     for (int attempt = 0; attempt < 3; ++attempt) {
+        GO_ON(maybeBack());
         if (chance(slips.wrongZero))
             GO_ON(refusedKey(0, "a 0 where the quotient digit is not 0"));
         if (q < 9 && chance(slips.tooLarge)) {
-            // Typed straight over a too-small display, the new digit clears it first.
             GO_ON(tooLargeDigit(pos, row, between(q + 1, 9)));
             tooSmallShown = false;
         } else if (q > 1 && chance(slips.tooSmall)) {
-            if (tooSmallShown && chance(slips.back))
-                GO_ON(back(pos, row));
             GO_ON(tooSmallDigit(pos, row, group, between(1, q - 1)));
             tooSmallShown = true;
         }
     }
-    if (tooSmallShown && chance(slips.back))
-        GO_ON(back(pos, row));
+    GO_ON(maybeBack());
     GO_ON(quotientDigit(pos, q));
     GO_ON(typeNumber(q * divisor));
     GO_ON(typeNumber(group - q * divisor));
@@ -326,7 +340,7 @@ void Pupil::work() {
 
 void Pupil::finish() {
     Board& b = t.board();
-    QCOMPARE(t.cues().last(), QStringLiteral("telos.wav"));
+    QCOMPARE(lastCue(t), QStringLiteral("telos.wav"));
     QVERIFY(Tutor::shown(*t.ui().Cmd_start));
 
     const qint64 a = dividend.toLongLong();
@@ -418,8 +432,10 @@ void AutomatedPupil::randomPairs_data() {
     QTest::addColumn<int>("dividendDigits");
     QTest::addColumn<int>("divisorDigits");
     for (int dividendDigits = 2; dividendDigits <= 6; ++dividendDigits)
-        for (int divisorDigits = 1; divisorDigits <= std::min(3, dividendDigits - 1); ++divisorDigits)
-            QTest::addRow("%d by %d", dividendDigits, divisorDigits) << dividendDigits << divisorDigits;
+        for (int divisorDigits = 1; divisorDigits <= std::min(3, dividendDigits - 1);
+             ++divisorDigits)
+            QTest::addRow("%d by %d", dividendDigits, divisorDigits)
+                << dividendDigits << divisorDigits;
 }
 
 void AutomatedPupil::randomPairs() {
@@ -458,16 +474,33 @@ void AutomatedPupil::typedPairs_data() {
     QTest::addColumn<QString>("divisor");
     const char* pairs[][2] = {
         // zeros in the quotient
-        {"636", "6"}, {"120", "12"}, {"100", "7"}, {"200000", "4"}, {"10101", "1"}, {"1005", "10"},
-        {"90009", "9"}, {"40803", "4"},
+        {"636", "6"},
+        {"120", "12"},
+        {"100", "7"},
+        {"200000", "4"},
+        {"10101", "1"},
+        {"1005", "10"},
+        {"90009", "9"},
+        {"40803", "4"},
         // a first group smaller than the divisor
-        {"108", "12"}, {"1881", "209"}, {"1234", "7"}, {"10", "9"},
+        {"108", "12"},
+        {"1881", "209"},
+        {"1234", "7"},
+        {"10", "9"},
         // a one-digit quotient
-        {"36", "12"}, {"7", "7"}, {"99", "12"}, {"998", "999"},
+        {"36", "12"},
+        {"7", "7"},
+        {"99", "12"},
+        {"999", "998"},
         // nothing left over
-        {"144", "12"}, {"5535", "45"},
+        {"144", "12"},
+        {"5535", "45"},
         // six digits
-        {"987654", "3"}, {"999999", "999"}, {"100000", "999"}, {"999999", "1"}, {"123456", "789"},
+        {"987654", "3"},
+        {"999999", "999"},
+        {"100000", "999"},
+        {"999999", "1"},
+        {"123456", "789"},
     };
     for (const auto& pair : pairs)
         QTest::addRow("%s / %s", pair[0], pair[1]) << QString(pair[0]) << QString(pair[1]);
@@ -480,6 +513,7 @@ void AutomatedPupil::typedPairs() {
     Tutor t;
     const Slips rounds[] = {{}, {0.1, 0.1, 0.2, 0.2}, {0.4, 0.3, 0.4, 0.4}};
     for (const Slips& slips : rounds) {
+        Tutor::answerMessageBox(QMessageBox::Ok); // a refused pair fails below, not hangs
         t.start(dividend, divisor);
         Pupil pupil(t, rng, slips);
         pupil.work();
@@ -496,11 +530,13 @@ void AutomatedPupil::everyMistakeEverywhere_data() {
     QTest::addColumn<double>("tooLarge");
     QTest::addColumn<double>("tooSmall");
     QTest::addColumn<double>("back");
-    QTest::newRow("wrong product and difference digits") << 1.0 << 0.0 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("zeros where none belong") << 0.0 << 1.0 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("too large, then Back") << 0.0 << 0.0 << 1.0 << 0.0 << 0.0;
-    QTest::newRow("too small, then Back") << 0.0 << 0.0 << 0.0 << 1.0 << 1.0;
-    QTest::newRow("too small, then the next digit straight away") << 0.0 << 0.0 << 0.0 << 1.0 << 0.0;
+    QTest::addColumn<double>("help");
+    QTest::newRow("wrong product and difference digits") << 1.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("zeros where none belong") << 0.0 << 1.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("too large, then Back") << 0.0 << 0.0 << 1.0 << 0.0 << 0.0 << 0.5;
+    QTest::newRow("too small, then Back") << 0.0 << 0.0 << 0.0 << 1.0 << 1.0 << 0.5;
+    QTest::newRow("too small, then the next digit straight away")
+        << 0.0 << 0.0 << 0.0 << 1.0 << 0.0 << 0.0;
 }
 
 // Every possible slip of one kind at every position it fits.
@@ -510,11 +546,13 @@ void AutomatedPupil::everyMistakeEverywhere() {
     QFETCH(double, tooLarge);
     QFETCH(double, tooSmall);
     QFETCH(double, back);
+    QFETCH(double, help);
     Tutor t;
-    const Slips slips{wrongDigit, wrongZero, tooLarge, tooSmall, back, 0.5};
-    const char* pairs[][2] = {{"987654", "3"}, {"1234", "7"}, {"40803", "4"}, {"98765", "43"},
-                              {"1881", "209"}, {"876543", "987"}};
+    const Slips slips{wrongDigit, wrongZero, tooLarge, tooSmall, back, help};
+    const char* pairs[][2] = {{"987654", "3"}, {"1234", "7"},   {"40803", "4"},
+                              {"98765", "43"}, {"1881", "209"}, {"876543", "987"}};
     for (const auto& pair : pairs) {
+        Tutor::answerMessageBox(QMessageBox::Ok);
         t.start(pair[0], pair[1]);
         Pupil pupil(t, rng, slips);
         pupil.work();

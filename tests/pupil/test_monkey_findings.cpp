@@ -1,0 +1,43 @@
+// What the monkey found, kept as plain cases.
+#include "Tutor.h"
+
+#include <QLabel>
+
+class MonkeyFindings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void exponentDividendRefused_data();
+    void exponentDividendRefused();
+};
+
+void MonkeyFindings::exponentDividendRefused_data() {
+    QTest::addColumn<QString>("dividend");
+    // Each is as long as the way the number itself is written, and far too wide
+    // for the board's six places.
+    QTest::newRow("1e+15") << "1e+15";
+    QTest::newRow("9e+99") << "9e+99";
+    QTest::newRow("5E+16") << "5E+16";
+}
+
+void MonkeyFindings::exponentDividendRefused() {
+    QFETCH(QString, dividend);
+    Tutor t;
+    QString text;
+    Tutor::answerMessageBox(QMessageBox::Ok, &text);
+    t.start(dividend, "7");
+    QCOMPARE(text, "Λάθος εισαγωγή. Ξαναδοκίμασε");
+    QVERIFY(Tutor::shown(*t.ui().Cmd_start));
+    QVERIFY(!Tutor::shown(*t.ui().Cmd_flag));
+
+    // The window goes on as before: the next fair pair is laid out.
+    t.start("84", "7");
+    QVERIFY(Tutor::shown(*t.ui().Cmd_flag));
+    QString shown;
+    for (int k = 1; k <= 6; ++k)
+        if (Tutor::shown(t.board().Lbl_D(k)))
+            shown += t.board().Lbl_D(k).text();
+    QCOMPARE(shown, "84");
+}
+
+QTEST_MAIN(MonkeyFindings)
+#include "test_monkey_findings.moc"
