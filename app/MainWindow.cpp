@@ -23,27 +23,26 @@
 #include <QScreen>
 #include <QTimer>
 
-const QString MainWindow::introText = QStringLiteral(
-    "Η διαίρεση είναι η δυσκολότερη πράξη.\r\n"
-    "Χρειάζεται να ξέρεις καλά αφαίρεση και \r\n"
-    "την προπαίδεια.\r\n"
-    "Μην απελπίζεσαι όμως. \r\n"
-    "Πολλά πράγματα θα τα κάνω μόνος μου, \r\n"
-    "ενώ σε άλλα θα σε βοηθώ.\r\n"
-    "Μπορείς να ασκηθείς με τυχαίους \r\n"
-    "αριθμούς ή να διαλέξεις μόνος σου το \r\n"
-    "Διαιρετέο και το Διαιρέτη\r\n");
+const QString MainWindow::introText = QStringLiteral("Η διαίρεση είναι η δυσκολότερη πράξη.\r\n"
+                                                     "Χρειάζεται να ξέρεις καλά αφαίρεση και \r\n"
+                                                     "την προπαίδεια.\r\n"
+                                                     "Μην απελπίζεσαι όμως. \r\n"
+                                                     "Πολλά πράγματα θα τα κάνω μόνος μου, \r\n"
+                                                     "ενώ σε άλλα θα σε βοηθώ.\r\n"
+                                                     "Μπορείς να ασκηθείς με τυχαίους \r\n"
+                                                     "αριθμούς ή να διαλέξεις μόνος σου το \r\n"
+                                                     "Διαιρετέο και το Διαιρέτη\r\n");
 
-const QString MainWindow::attentionText = QStringLiteral(
-    "Προσοχή !!!\r\n"
-    "Κάθε φορά που γράφεις ένα διψήφιο αριθμό \r\n"
-    "να δίνεις πρώτα τις μονάδες και έπειτα τις \r\n"
-    "δεκάδες.\r\n"
-    "Για παράδειγμα, αν θέλεις να γράψεις τον \r\n"
-    "αριθμό 35, γράψε πρώτα το \"5\" και μετά το \r\n"
-    "\"3\".\r\n"
-    "Χρησιμοποίησε το πληκτρολόγιο.\r\n"
-    "Καλή επιτυχία !!!\r\n");
+const QString MainWindow::attentionText =
+    QStringLiteral("Προσοχή !!!\r\n"
+                   "Κάθε φορά που γράφεις ένα διψήφιο αριθμό \r\n"
+                   "να δίνεις πρώτα τις μονάδες και έπειτα τις \r\n"
+                   "δεκάδες.\r\n"
+                   "Για παράδειγμα, αν θέλεις να γράψεις τον \r\n"
+                   "αριθμό 35, γράψε πρώτα το \"5\" και μετά το \r\n"
+                   "\"3\".\r\n"
+                   "Χρησιμοποίησε το πληκτρολόγιο.\r\n"
+                   "Καλή επιτυχία !!!\r\n");
 
 namespace {
 
@@ -215,13 +214,15 @@ void MainWindow::createButtons() {
     ui.Cmd_start = new PictureButton(picture("start.png"), picture("start_inverted.png"), form);
     setTwipsGeometry(*ui.Cmd_start, 480, 4920, 615, 615);
     ui.Cmd_start->setToolTip(QStringLiteral("Έναρξη"));
-    ui.Lbl_start = makeCaption(form, QStringLiteral("Έναρξη"), QRect(360, 5520, 1335, 375), 0x00004000);
+    ui.Lbl_start =
+        makeCaption(form, QStringLiteral("Έναρξη"), QRect(360, 5520, 1335, 375), 0x00004000);
 
     ui.Cmd_flag = new PictureButton(picture("flag.png"), picture("flag_inverted.png"), form);
     setTwipsGeometry(*ui.Cmd_flag, 6960, 4320, 495, 495);
     ui.Cmd_flag->setToolTip(QStringLiteral("Φύγαμε..."));
     ui.Cmd_flag->hide();
-    ui.Lbl_flag = makeCaption(form, QStringLiteral("Αρχή "), QRect(6960, 4800, 735, 255), 0x00008000);
+    ui.Lbl_flag =
+        makeCaption(form, QStringLiteral("Αρχή "), QRect(6960, 4800, 735, 255), 0x00008000);
     QPalette palette = ui.Lbl_flag->palette();
     palette.setColor(QPalette::Window, colour(SystemColour::ButtonFace));
     ui.Lbl_flag->setPalette(palette);
@@ -237,10 +238,9 @@ void MainWindow::createTimers() {
 }
 
 void MainWindow::setTabOrder() {
-    const QList<QWidget*> order = {ui.Cmd_start, ui.Option1, ui.Option2, ui.Option3,
-                                   ui.Option4,   ui.Option5, ui.Option6, ui.Option7,
-                                   ui.Option8,   ui.Txt_deos, ui.Txt_dhs, ui.Txt_info1,
-                                   ui.Txt_info2};
+    const QList<QWidget*> order = {ui.Cmd_start, ui.Option1,   ui.Option2,  ui.Option3, ui.Option4,
+                                   ui.Option5,   ui.Option6,   ui.Option7,  ui.Option8, ui.Txt_deos,
+                                   ui.Txt_dhs,   ui.Txt_info1, ui.Txt_info2};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -1,7 +1,6 @@
 #include "PictureButton.h"
 
-PictureButton::PictureButton(const QPixmap& picture, const QPixmap& pressedPicture,
-                             QWidget* parent)
+PictureButton::PictureButton(const QPixmap& picture, const QPixmap& pressedPicture, QWidget* parent)
     : QPushButton(parent) {
     normalIcon.addPixmap(picture, QIcon::Normal);
     normalIcon.addPixmap(picture, QIcon::Active);

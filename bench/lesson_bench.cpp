@@ -27,7 +27,12 @@ void wholeExercise(benchmark::State& state) {
     RecordingFeedback feedback;
     MainWindow window(feedback);
     window.show();
-    const char* keys = "390" "262" "9720" "260" "132" "8420";
+    const char* keys = "390"
+                       "262"
+                       "9720"
+                       "260"
+                       "132"
+                       "8420";
     for (auto _ : state) {
         window.elements().Txt_deos->setText(QStringLiteral("987654"));
         window.elements().Txt_dhs->setText(QStringLiteral("3"));

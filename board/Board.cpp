@@ -40,41 +40,50 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, QRect twips, const La
     return label;
 }
 
-QRect cell(int left, int top) { return QRect(left, top, 255, 255); }
+QRect cell(int left, int top) {
+    return QRect(left, top, 255, 255);
+}
 
 // Row 6 of the products and its lines stand 120 twips lower than the rule of the
 // other rows would put them; row 6 of the differences keeps to the rule.
-int productTop(int row) { return row < 6 ? 960 + 840 * (row - 1) : 5280; }
-int differenceTop(int row) { return 1440 + 840 * (row - 1); }
-int subtractionLineY(int row) { return row < 6 ? 1320 + 840 * (row - 1) : 5640; }
-int minusSignY(int row) { return row < 6 ? 1080 + 840 * (row - 1) : 5400; }
+int productTop(int row) {
+    return row < 6 ? 960 + 840 * (row - 1) : 5280;
+}
+int differenceTop(int row) {
+    return 1440 + 840 * (row - 1);
+}
+int subtractionLineY(int row) {
+    return row < 6 ? 1320 + 840 * (row - 1) : 5640;
+}
+int minusSignY(int row) {
+    return row < 6 ? 1080 + 840 * (row - 1) : 5400;
+}
 
 } // namespace
 
-const QString Board::tooLargeRemainderHelp = QStringLiteral(
-    "Το υπόλοιπο της αφαίρεσης πρέπει \r\n"
-    "να είναι πάντα μικρότερο από το \r\n"
-    "Διαιρέτη. Όταν δε συμβαίνει αυτό, \r\n"
-    "σημαίνει ότι έβαλες μικρότερο \r\n"
-    "πηλίκο από αυτό που πρέπει. Κοίτα \r\n"
-    "το υπόλοιπο προσεκτικά και \r\n"
-    "δες πόσες φορές χωράει σ' αυτό ο \r\n"
-    "Διαιρέτης. \r\n"
-    "Όταν το υπολογίσεις, αύξησε \r\n"
-    "ανάλογα το πηλίκο που έβαλες \r\n"
-    "προηγουμένως.\r\n");
+const QString Board::tooLargeRemainderHelp = QStringLiteral("Το υπόλοιπο της αφαίρεσης πρέπει \r\n"
+                                                            "να είναι πάντα μικρότερο από το \r\n"
+                                                            "Διαιρέτη. Όταν δε συμβαίνει αυτό, \r\n"
+                                                            "σημαίνει ότι έβαλες μικρότερο \r\n"
+                                                            "πηλίκο από αυτό που πρέπει. Κοίτα \r\n"
+                                                            "το υπόλοιπο προσεκτικά και \r\n"
+                                                            "δες πόσες φορές χωράει σ' αυτό ο \r\n"
+                                                            "Διαιρέτης. \r\n"
+                                                            "Όταν το υπολογίσεις, αύξησε \r\n"
+                                                            "ανάλογα το πηλίκο που έβαλες \r\n"
+                                                            "προηγουμένως.\r\n");
 
-const QString Board::impossibleSubtractionHelp = QStringLiteral(
-    "Όταν βάζεις στο πηλίκο αριθμό \r\n"
-    "μεγαλύτερο από αυτόν που πρέπει, \r\n"
-    "το μερικό γινόμενο είναι πολύ \r\n"
-    "μεγάλο. \r\n"
-    "Έτσι δεν είναι δυνατό να γίνει η \r\n"
-    "αφαίρεση.\r\n"
-    "Δες προσεκτικά πόσο μεγαλύτερο \r\n"
-    "είναι το μερικό γινόμενο που \r\n"
-    "σχηματίστηκε και μείωσε ανάλογα \r\n"
-    "το πηλίκο.\r\n");
+const QString Board::impossibleSubtractionHelp =
+    QStringLiteral("Όταν βάζεις στο πηλίκο αριθμό \r\n"
+                   "μεγαλύτερο από αυτόν που πρέπει, \r\n"
+                   "το μερικό γινόμενο είναι πολύ \r\n"
+                   "μεγάλο. \r\n"
+                   "Έτσι δεν είναι δυνατό να γίνει η \r\n"
+                   "αφαίρεση.\r\n"
+                   "Δες προσεκτικά πόσο μεγαλύτερο \r\n"
+                   "είναι το μερικό γινόμενο που \r\n"
+                   "σχηματίστηκε και μείωσε ανάλογα \r\n"
+                   "το πηλίκο.\r\n");
 
 Board::Board(QWidget& form) : form(form) {
     // Created bottom to top: later siblings are drawn over earlier ones.
@@ -128,7 +137,8 @@ void Board::createGrid() {
             const int left = 4200 + 360 * (c - 1);
             LabelLook product;
             product.text = 0x000000FF;
-            Lbl_meriko.set(cellIndex(r, c), makeLabel(&form, "1", cell(left, productTop(r)), product));
+            Lbl_meriko.set(cellIndex(r, c),
+                           makeLabel(&form, "1", cell(left, productTop(r)), product));
             LabelLook difference;
             difference.text = 0x00FF0000;
             Lbl_diafora.set(cellIndex(r, c),
@@ -171,8 +181,8 @@ void Board::createOutlines() {
                                    colour(0x00008000));
     Sha_elegxo2 = new OutlineShape(&form, OutlineShape::Rectangle, 6120, 2280, 375, 375, 3,
                                    colour(0x00008000));
-    Shp_kyklos = new OutlineShape(&form, OutlineShape::Circle, 6720, 1080, 615, 495, 2,
-                                  colour(0x000000FF));
+    Shp_kyklos =
+        new OutlineShape(&form, OutlineShape::Circle, 6720, 1080, 615, 495, 2, colour(0x000000FF));
     for (QWidget* shape : {static_cast<QWidget*>(Tetr_af), static_cast<QWidget*>(Sha_elegxo1),
                            static_cast<QWidget*>(Sha_elegxo2), static_cast<QWidget*>(Shp_kyklos)})
         shape->hide();
@@ -250,12 +260,15 @@ void Board::createStepList() {
     Fra_vhmata = new QGroupBox(&form);
     setTwipsGeometry(*Fra_vhmata, 240, 360, 3855, 3375);
     Fra_vhmata->hide();
-    const QString captions[6] = {
-        QStringLiteral("1.Τονίζω - κατεβάζω"),  QStringLiteral("2. Ρωτώ πόσες φορές χωράει"),
-        QStringLiteral("3. Το γράφω στο πηλίκο"), QStringLiteral("4. Πολλαπλασιάζω"),
-        QStringLiteral("5. Αφαιρώ"),             QStringLiteral("6. Ελέγχω")};
+    const QString captions[6] = {QStringLiteral("1.Τονίζω - κατεβάζω"),
+                                 QStringLiteral("2. Ρωτώ πόσες φορές χωράει"),
+                                 QStringLiteral("3. Το γράφω στο πηλίκο"),
+                                 QStringLiteral("4. Πολλαπλασιάζω"),
+                                 QStringLiteral("5. Αφαιρώ"),
+                                 QStringLiteral("6. Ελέγχω")};
     for (int i = 0; i <= 5; ++i) {
-        QLabel* label = makeLabel(Fra_vhmata, captions[i], QRect(240, 480 + 480 * i, 3495, 375), {});
+        QLabel* label =
+            makeLabel(Fra_vhmata, captions[i], QRect(240, 480 + 480 * i, 3495, 375), {});
         label->show();
         Label1.set(i, label);
     }

@@ -24,7 +24,7 @@ public:
     static constexpr int columns = 7;
     static int cellIndex(int row, int column) { return (row - 1) * columns + column; }
 
-    static const QString tooLargeRemainderHelp; // Txt_info(0)
+    static const QString tooLargeRemainderHelp;     // Txt_info(0)
     static const QString impossibleSubtractionHelp; // Txt_info(1)
 
     // The written division.

@@ -9,8 +9,7 @@
 
 // A fixed array addressed by the indices the lesson uses (1-based for most,
 // 0-based for a few), refusing every other index.
-template <typename T, int First, int Last>
-class IndexedArray {
+template <typename T, int First, int Last> class IndexedArray {
 public:
     static constexpr int first = First;
     static constexpr int last = Last;
@@ -29,8 +28,7 @@ private:
 
 // An array of board elements made once with the window; board.Lbl_D(3) is a
 // reference to the element itself.
-template <typename Widget, int First, int Last>
-class Elements {
+template <typename Widget, int First, int Last> class Elements {
 public:
     static constexpr int first = First;
     static constexpr int last = Last;

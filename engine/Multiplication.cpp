@@ -23,8 +23,8 @@ void Engine::HandleProductDigit() {
     Refresh();
 
     if (state.Typed < state.ProductLen) {
-        const int column = state.DivisorDigits(state.DivisorLen - state.Typed + 1) * state.QDigit +
-                           state.Carry;
+        const int column =
+            state.DivisorDigits(state.DivisorLen - state.Typed + 1) * state.QDigit + state.Carry;
         if (column >= 10) {
             const QString tens = NumText(column).left(1);
             state.Carry = static_cast<qint16>(tens.toInt());

@@ -30,7 +30,9 @@ double TextValue(const QString& text, bool* ok) {
     // The longest prefix of the form [sign] digits [. digits] [E|D [sign] digits].
     QString number;
     qsizetype i = 0;
-    const auto isDigit = [&](qsizetype at) { return at < packed.size() && packed[at].isDigit() && packed[at].unicode() < 128; };
+    const auto isDigit = [&](qsizetype at) {
+        return at < packed.size() && packed[at].isDigit() && packed[at].unicode() < 128;
+    };
     if (i < packed.size() && (packed[i] == QLatin1Char('+') || packed[i] == QLatin1Char('-')))
         number += packed[i++];
     bool anyDigit = false;
@@ -94,7 +96,8 @@ std::optional<qint16> TextToInt(const QString& text) {
     if (!ok)
         return std::nullopt;
     const double rounded = std::nearbyint(value); // the default rounding is half to even
-    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+    if (rounded < std::numeric_limits<qint16>::min() ||
+        rounded > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return static_cast<qint16>(rounded);
 }

@@ -7,9 +7,9 @@
 #include "RecordingFeedback.h"
 #include "SetupElements.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QAction>
 #include <QPixmap>
 #include <QTextStream>
 #include <QWidget>
@@ -33,7 +33,8 @@ void type(MainWindow& window, const char* digits) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc != 3) {
-        QTextStream(stderr) << "usage: screenshot start|random|exercise|mistake|help|finished|about FILE.png\n";
+        QTextStream(stderr)
+            << "usage: screenshot start|random|exercise|mistake|help|finished|about FILE.png\n";
         return 2;
     }
     const QString state = QString::fromLocal8Bit(argv[1]);
@@ -46,17 +47,31 @@ int main(int argc, char* argv[]) {
         window.elements().MnuRandomItem->trigger();
     } else if (state == "exercise") {
         start(window, "9576", "42");
-        type(window, "2" "48" "11" "2" "48");  // 9576 / 42: 2, 84, 11; 117: 2, 84
+        type(window, "2"
+                     "48"
+                     "11"
+                     "2"
+                     "48"); // 9576 / 42: 2, 84, 11; 117: 2, 84
     } else if (state == "mistake") {
         start(window, "1881", "209");
-        type(window, "0" "8" "2761" "902");  // 8 x 209 = 1672: the remainder 209 is too large
+        type(window, "0"
+                     "8"
+                     "2761"
+                     "902"); // 8 x 209 = 1672: the remainder 209 is too large
     } else if (state == "help") {
         start(window, "84", "7");
-        type(window, "2" "41");
+        type(window, "2"
+                     "41");
         window.engine().Cmd_Help_Click();
     } else if (state == "finished") {
         start(window, "636", "6");
-        type(window, "1" "6" "0" "0" "6" "63" "0");  // 636 / 6 = 106
+        type(window, "1"
+                     "6"
+                     "0"
+                     "0"
+                     "6"
+                     "63"
+                     "0"); // 636 / 6 = 106
     } else if (state == "about") {
         auto* about = new AboutWindow(window);
         about->show();

@@ -26,7 +26,8 @@ void NumberTextTest::numText_data() {
     QTest::newRow("negative") << true << -5.0 << "-5";
     QTest::newRow("fraction") << true << 12.5 << "12.5";
     QTest::newRow("unset") << false << 0.0 << "";
-    QTest::newRow("wide whole number written out, not in exponent form") << true << 1e15 << "1000000000000000";
+    QTest::newRow("wide whole number written out, not in exponent form")
+        << true << 1e15 << "1000000000000000";
 }
 
 void NumberTextTest::numText() {

@@ -32,31 +32,55 @@ void StartTest::typedPairs_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("shownDividend");
 
-    QTest::newRow("1234 / 7") << "1234" << "7" << true << "1234";
-    QTest::newRow("7 / 7") << "7" << "7" << true << "7";
-    QTest::newRow("987654 / 3") << "987654" << "3" << true << "987654";
-    QTest::newRow("1E2 reads as 100") << "1E2" << "7" << true << "100";
-    QTest::newRow("divisor with a leading blank") << "84" << " 7" << true << "84";
-    QTest::newRow("divisor with a leading zero") << "84" << "07" << true << "84";
-    QTest::newRow("divisor with a plus sign") << "84" << "+7" << true << "84";
-    QTest::newRow("999 / 999") << "999" << "999" << true << "999";
+    QTest::newRow("1234 / 7") << "1234"
+                              << "7" << true << "1234";
+    QTest::newRow("7 / 7") << "7"
+                           << "7" << true << "7";
+    QTest::newRow("987654 / 3") << "987654"
+                                << "3" << true << "987654";
+    QTest::newRow("1E2 reads as 100") << "1E2"
+                                      << "7" << true << "100";
+    QTest::newRow("divisor with a leading blank") << "84"
+                                                  << " 7" << true << "84";
+    QTest::newRow("divisor with a leading zero") << "84"
+                                                 << "07" << true << "84";
+    QTest::newRow("divisor with a plus sign") << "84"
+                                              << "+7" << true << "84";
+    QTest::newRow("999 / 999") << "999"
+                               << "999" << true << "999";
 
-    QTest::newRow("leading zero") << "0123" << "7" << false << "";
-    QTest::newRow("leading blank") << " 123" << "7" << false << "";
-    QTest::newRow("trailing blank") << "123 " << "7" << false << "";
-    QTest::newRow("plus sign") << "+123" << "7" << false << "";
-    QTest::newRow("negative dividend") << "-12" << "7" << false << "";
-    QTest::newRow("trailing zero of a fraction") << "12.50" << "7" << false << "";
-    QTest::newRow("fraction") << "12.5" << "7" << false << "";
-    QTest::newRow("1E3 is four characters against three") << "1E3" << "7" << false << "";
-    QTest::newRow("dividend below the divisor") << "5" << "7" << false << "";
-    QTest::newRow("empty dividend") << "" << "7" << false << "";
-    QTest::newRow("letters as dividend") << "abc" << "7" << false << "";
-    QTest::newRow("empty divisor") << "84" << "" << false << "";
-    QTest::newRow("letters as divisor") << "84" << "abc" << false << "";
-    QTest::newRow("zero divisor") << "84" << "0" << false << "";
-    QTest::newRow("negative divisor") << "84" << "-5" << false << "";
-    QTest::newRow("divisor 1e3") << "5000" << "1e3" << false << "";
+    QTest::newRow("leading zero") << "0123"
+                                  << "7" << false << "";
+    QTest::newRow("leading blank") << " 123"
+                                   << "7" << false << "";
+    QTest::newRow("trailing blank") << "123 "
+                                    << "7" << false << "";
+    QTest::newRow("plus sign") << "+123"
+                               << "7" << false << "";
+    QTest::newRow("negative dividend") << "-12"
+                                       << "7" << false << "";
+    QTest::newRow("trailing zero of a fraction") << "12.50"
+                                                 << "7" << false << "";
+    QTest::newRow("fraction") << "12.5"
+                              << "7" << false << "";
+    QTest::newRow("1E3 is four characters against three") << "1E3"
+                                                          << "7" << false << "";
+    QTest::newRow("dividend below the divisor") << "5"
+                                                << "7" << false << "";
+    QTest::newRow("empty dividend") << ""
+                                    << "7" << false << "";
+    QTest::newRow("letters as dividend") << "abc"
+                                         << "7" << false << "";
+    QTest::newRow("empty divisor") << "84"
+                                   << "" << false << "";
+    QTest::newRow("letters as divisor") << "84"
+                                        << "abc" << false << "";
+    QTest::newRow("zero divisor") << "84"
+                                  << "0" << false << "";
+    QTest::newRow("negative divisor") << "84"
+                                      << "-5" << false << "";
+    QTest::newRow("divisor 1e3") << "5000"
+                                 << "1e3" << false << "";
 }
 
 void StartTest::typedPairs() {
@@ -93,7 +117,12 @@ void StartTest::typedPairs() {
 void StartTest::rejectedPairChangesNothing() {
     Tutor t;
     t.begin("84", "7");
-    t.type("1" "7" "1" "2" "41" "0");
+    t.type("1"
+           "7"
+           "1"
+           "2"
+           "41"
+           "0");
     QVERIFY(Tutor::shown(*t.ui().Cmd_start));
     const ExerciseState before = t.state();
     Tutor::answerMessageBox(QMessageBox::Ok);
@@ -118,10 +147,22 @@ void StartTest::acceptedPairLaysOutTheExercise_data() {
     QTest::addColumn<QString>("partText");
     QTest::addColumn<int>("colAfterFlag");
 
-    QTest::newRow("1234 / 7") << "1234" << "7" << 2 << true << "176" << "..x..." << "1" << 3;
-    QTest::newRow("4567 / 89") << "4567" << "89" << 2 << true << "51" << "..xx.." << "45" << 4;
-    QTest::newRow("987654 / 3") << "987654" << "3" << 0 << false << "329218" << "x....." << "9" << 1;
-    QTest::newRow("108 / 12") << "108" << "12" << 3 << true << "9" << "...xx." << "10" << 5;
+    QTest::newRow("1234 / 7") << "1234"
+                              << "7" << 2 << true << "176"
+                              << "..x..."
+                              << "1" << 3;
+    QTest::newRow("4567 / 89") << "4567"
+                               << "89" << 2 << true << "51"
+                               << "..xx.."
+                               << "45" << 4;
+    QTest::newRow("987654 / 3") << "987654"
+                                << "3" << 0 << false << "329218"
+                                << "x....."
+                                << "9" << 1;
+    QTest::newRow("108 / 12") << "108"
+                              << "12" << 3 << true << "9"
+                              << "...xx."
+                              << "10" << 5;
 }
 
 void StartTest::acceptedPairLaysOutTheExercise() {
@@ -183,7 +224,13 @@ void StartTest::acceptedPairLaysOutTheExercise() {
 void StartTest::secondExerciseStartsClean() {
     Tutor t;
     t.begin("636", "6");
-    t.type("1" "6" "0" "0" "6" "63" "0");
+    t.type("1"
+           "6"
+           "0"
+           "0"
+           "6"
+           "63"
+           "0");
     QVERIFY(Tutor::shown(*t.ui().Cmd_start));
     t.start("84", "7");
     const Board& b = t.board();
@@ -246,7 +293,8 @@ void StartTest::randomRanges() {
     for (int draw = 0; draw < 3000; ++draw) {
         t.engine().MakeRandomPair();
         const double dividend = *t.state().Dividend;
-        QVERIFY2(dividend >= dividendLow && dividend <= dividendHigh, qPrintable(QString::number(dividend)));
+        QVERIFY2(dividend >= dividendLow && dividend <= dividendHigh,
+                 qPrintable(QString::number(dividend)));
         QCOMPARE(dividend, std::floor(dividend));
         QVERIFY(t.state().Divisor >= divisorLow && t.state().Divisor <= divisorHigh);
         divisors.insert(t.state().Divisor);
