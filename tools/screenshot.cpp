@@ -1,6 +1,6 @@
 // Renders the tutor's window in a chosen state to a PNG file, without a display:
 //   QT_QPA_PLATFORM=offscreen screenshot <state> <file.png>
-// States: start, random, exercise, mistake, help, finished, about.
+// States: start, random, ready, exercise, mistake, help, finished, about.
 #include "AboutWindow.h"
 #include "Engine.h"
 #include "MainWindow.h"
@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc != 3) {
         QTextStream(stderr)
-            << "usage: screenshot start|random|exercise|mistake|help|finished|about FILE.png\n";
+            << "usage: screenshot start|random|ready|exercise|mistake|help|finished|about FILE.png\n";
         return 2;
     }
     const QString state = QString::fromLocal8Bit(argv[1]);
@@ -45,6 +45,10 @@ int main(int argc, char* argv[]) {
     QWidget* shown = &window;
     if (state == "random") {
         window.elements().MnuRandomItem->trigger();
+    } else if (state == "ready") {
+        window.elements().Txt_deos->setText(QStringLiteral("1234"));
+        window.elements().Txt_dhs->setText(QStringLiteral("7"));
+        window.engine().Cmd_start_Click();
     } else if (state == "exercise") {
         start(window, "9576", "42");
         type(window, "2"
