@@ -106,12 +106,8 @@ void StartTest::typedPairs() {
         QCOMPARE(t.window.focusWidget(), t.ui().Txt_deos);
         return;
     }
-    QString board;
-    for (int k = 1; k <= 6; ++k)
-        if (Tutor::shown(t.board().Lbl_D(k)))
-            board += t.board().Lbl_D(k).text();
-    QCOMPARE(board, shownDividend);
-    QCOMPARE(t.board().Lbl_di(1).text(), NumText(t.state().Divisor).left(1));
+    QCOMPARE(t.shownDividend(), shownDividend);
+    QCOMPARE(t.shownDivisor(), NumText(t.state().Divisor));
 }
 
 void StartTest::rejectedPairChangesNothing() {

@@ -289,15 +289,8 @@ void Pupil::position(int pos, int row, qint64 group, int q) {
 }
 
 void Pupil::work() {
-    Board& b = t.board();
-    dividend.clear();
-    QString divisorText;
-    for (int k = 1; k <= 6; ++k)
-        if (Tutor::shown(b.Lbl_D(k)))
-            dividend += b.Lbl_D(k).text();
-    for (int i = 1; i <= 3; ++i)
-        if (Tutor::shown(b.Lbl_di(i)))
-            divisorText += b.Lbl_di(i).text();
+    dividend = t.shownDividend();
+    const QString divisorText = t.shownDivisor();
     divisor = divisorText.toLongLong();
     exercise = dividend + " / " + divisorText;
     QVERIFY2(divisor > 0 && dividend.toLongLong() >= divisor, qPrintable(exercise));
@@ -452,14 +445,8 @@ void AutomatedPupil::randomPairs() {
     const Slips slips{0.1, 0.1, 0.15, 0.15};
     for (int i = 0; i < 6; ++i) {
         t.click(t.ui().Cmd_start);
-        int shownDividend = 0;
-        int shownDivisor = 0;
-        for (int k = 1; k <= 6; ++k)
-            shownDividend += Tutor::shown(t.board().Lbl_D(k));
-        for (int k = 1; k <= 3; ++k)
-            shownDivisor += Tutor::shown(t.board().Lbl_di(k));
-        QCOMPARE(shownDividend, dividendDigits);
-        QCOMPARE(shownDivisor, divisorDigits);
+        QCOMPARE(t.shownDividend().size(), dividendDigits);
+        QCOMPARE(t.shownDivisor().size(), divisorDigits);
         Pupil pupil(t, rng, slips);
         pupil.work();
         if (QTest::currentTestFailed()) {

@@ -32,11 +32,7 @@ void MonkeyFindings::exponentDividendRefused() {
     // The window goes on as before: the next fair pair is laid out.
     t.start("84", "7");
     QVERIFY(Tutor::shown(*t.ui().Cmd_flag));
-    QString shown;
-    for (int k = 1; k <= 6; ++k)
-        if (Tutor::shown(t.board().Lbl_D(k)))
-            shown += t.board().Lbl_D(k).text();
-    QCOMPARE(shown, "84");
+    QCOMPARE(t.shownDividend(), "84");
 }
 
 QTEST_MAIN(MonkeyFindings)

@@ -7,6 +7,7 @@
 #include "SetupElements.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -84,6 +85,22 @@ public:
                 *title = box->windowTitle();
             box->button(answer)->click();
         });
+    }
+
+    // The dividend and divisor as the board shows them.
+    QString shownDividend() {
+        QString digits;
+        for (int k = 1; k <= 6; ++k)
+            if (shown(board().Lbl_D(k)))
+                digits += board().Lbl_D(k).text();
+        return digits;
+    }
+    QString shownDivisor() {
+        QString digits;
+        for (int i = 1; i <= 3; ++i)
+            if (shown(board().Lbl_di(i)))
+                digits += board().Lbl_di(i).text();
+        return digits;
     }
 
     // Shown on the window, whatever the window's own visibility.
