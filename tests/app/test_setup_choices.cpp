@@ -25,6 +25,7 @@ private Q_SLOTS:
     void enterDuringExercise();
     void tabOrder_data();
     void tabOrder();
+    void arrowKeysChooseAndRunTheRule();
 };
 
 namespace {
@@ -274,6 +275,21 @@ void SetupChoices::tabOrder() {
         visited << nameOf(t, QApplication::focusWidget());
     }
     QCOMPARE(visited, order);
+}
+
+// The keyboard picks a dividend option too, and its rule runs as for a click.
+void SetupChoices::arrowKeysChooseAndRunTheRule() {
+    Tutor t;
+    t.ui().MnuRandomItem->trigger();
+    t.key(Qt::Key_Tab); // from Start to the selected dividend option, "4"
+    QCOMPARE(t.window.focusWidget(), t.ui().Option3);
+    t.key(Qt::Key_Right);
+    QVERIFY(t.ui().Option4->isChecked());
+    QVERIFY(!t.ui().Option6->isEnabled());
+    t.key(Qt::Key_Right);
+    QVERIFY(t.ui().Option5->isChecked());
+    QVERIFY(t.ui().Option8->isChecked());
+    QVERIFY(!t.ui().Option7->isEnabled());
 }
 
 QTEST_MAIN(SetupChoices)
