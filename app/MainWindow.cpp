@@ -359,6 +359,9 @@ bool MainWindow::confirmExit() {
                     QMessageBox::Yes | QMessageBox::No, this);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Ναι"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Όχι"));
+    // Plain word buttons, like the box's plain text without an icon.
+    box.button(QMessageBox::Yes)->setIcon(QIcon());
+    box.button(QMessageBox::No)->setIcon(QIcon());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

@@ -126,6 +126,7 @@ void Engine::showInputErrorBox() {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Προσοχή !!!"),
                     QStringLiteral("Λάθος εισαγωγή. Ξαναδοκίμασε"), QMessageBox::Ok, ui.Form1);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
 }
 
