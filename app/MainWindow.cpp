@@ -84,6 +84,7 @@ MainWindow::MainWindow(Feedback& feedback)
     createRandomPanel();
     createButtons();
     createTimers();
+    // Above the labels made here too, such as Lbl_pshfia under the help texts.
     boardElements->raiseControls();
     setTabOrder();
 

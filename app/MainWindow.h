@@ -20,8 +20,6 @@ public:
     SetupElements& elements() { return ui; }
     Board& board() { return *boardElements; }
     Engine& engine() { return *lesson; }
-    // The working directory when the window was made: the base of the cue paths.
-    const QString& Dir1Path() const { return dir1Path; }
 
     static const QString introText;
     static const QString attentionText;
@@ -48,6 +46,7 @@ private:
     void openAbout();
     bool confirmExit();
 
+    // The working directory when the window was made: the base of the cue paths.
     QString dir1Path;
     QWidget* form;
     SetupElements ui;

@@ -28,11 +28,12 @@ struct Tally {
     int abouts = 0;
 };
 
-QString shownText(const Elements<QLabel, 1, 6>& labels, int last) {
+// The quotient digits shown, left to right.
+QString shownQuotient(const Board& b) {
     QString text;
-    for (int i = 1; i <= last; ++i)
-        if (Tutor::shown(labels(i)))
-            text += labels(i).text();
+    for (int p = 1; p <= 6; ++p)
+        if (Tutor::shown(b.Lbl_phl(p)))
+            text += b.Lbl_phl(p).text();
     return text;
 }
 
@@ -292,17 +293,13 @@ void Monkey::check(const QString& event) {
 void Monkey::checkFinishedBoard(const QString& event) {
     ++tally.finished;
     Board& b = t.board();
-    const qint64 dividend = shownText(b.Lbl_D, 6).toLongLong();
-    QString divisorText;
-    for (int i = 1; i <= 3; ++i)
-        if (Tutor::shown(b.Lbl_di(i)))
-            divisorText += b.Lbl_di(i).text();
-    const qint64 divisor = divisorText.toLongLong();
+    const qint64 dividend = t.shownDividend().toLongLong();
+    const qint64 divisor = t.shownDivisor().toLongLong();
     const QString exercise =
         QStringLiteral("%1 / %2 after %3").arg(dividend).arg(divisor).arg(event);
     QVERIFY2(divisor > 0, qPrintable(exercise));
     QVERIFY2(Tutor::shown(*t.ui().Cmd_start), qPrintable(exercise));
-    QCOMPARE(shownText(b.Lbl_phl, 6), QString::number(dividend / divisor));
+    QCOMPARE(shownQuotient(b), QString::number(dividend / divisor));
     int lowest = 0;
     for (int r = 1; r <= Board::rows; ++r)
         for (int c = 1; c <= Board::columns; ++c)
