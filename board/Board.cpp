@@ -2,11 +2,18 @@
 
 #include "Look.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QtGui/qguiapplication_platform.h>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -57,6 +64,18 @@ int subtractionLineY(int row) {
 }
 int minusSignY(int row) {
     return row < 6 ? 1080 + 840 * (row - 1) : 5400;
+}
+
+// Qt's X11 backing store queues what it painted on the client's connection; the
+// event loop would send it, but the lesson is about to wait without one.
+void flushToDisplay() {
+#if QT_CONFIG(xcb)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t* connection = x11->connection())
+            xcb_flush(connection);
+#endif
 }
 
 } // namespace
@@ -303,6 +322,13 @@ bool Board::isHighlighted(const QLabel& stepLabel) {
     return stepLabel.frameShape() == QFrame::Box;
 }
 
+// A widget just shown has only posted its update, and an immediate repaint of
+// the window would take it for up to date; so the posted updates are delivered
+// first, then whatever is dirty is painted and flushed at once. Input events come
+// through another queue, so none is handled here.
 void Board::Refresh() {
-    form.window()->repaint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    QWidget* window = form.window();
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    flushToDisplay();
 }
