@@ -2,6 +2,7 @@
 // pupil's keys when cues and pauses cost nothing (the recording feedback): the
 // pace the pupil feels is then the cues' and pauses' alone.
 //   QT_QPA_PLATFORM=offscreen build/bench/lesson_bench
+#include "Board.h"
 #include "Engine.h"
 #include "MainWindow.h"
 #include "RecordingFeedback.h"
@@ -46,6 +47,26 @@ void wholeExercise(benchmark::State& state) {
     }
 }
 BENCHMARK(wholeExercise)->Unit(benchmark::kMillisecond);
+
+// Refresh after every element of a finished board changed: the most a repaint
+// before a cue or pause can have to do.
+void wholeBoardRepaint(benchmark::State& state) {
+    RecordingFeedback feedback;
+    MainWindow window(feedback);
+    window.show();
+    window.elements().Txt_deos->setText(QStringLiteral("987654"));
+    window.elements().Txt_dhs->setText(QStringLiteral("3"));
+    window.engine().Cmd_start_Click();
+    window.engine().Cmd_flag_Click();
+    for (const char* k = "39026297202601328420"; *k; ++k)
+        window.engine().KeypadDigit(*k - '0');
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.centralWidget()->update();
+        window.board().Refresh();
+    }
+}
+BENCHMARK(wholeBoardRepaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@ packages=(
     libsndfile1-dev libasound2-dev
     fonts-dejavu-core fonts-dejavu-extra
     libgtest-dev libbenchmark-dev
+    xvfb xdotool imagemagick
 )
 
 as_root=()
