@@ -138,7 +138,7 @@ void Monkey::about() {
     t.ui().MnuInfoAutorItem->trigger();
     QPointer<QWidget> open;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (dynamic_cast<AboutWindow*>(w) && w->isVisible())
+        if (qobject_cast<AboutWindow*>(w) && w->isVisible())
             open = w;
     QVERIFY(open);
     QVERIFY(!t.window.isVisible());
