@@ -43,6 +43,10 @@ public:
     void startSquaresBlink() override;
     void stopSquaresBlink() override;
 
+    // The digit-count options in the order of their tables in DigitCounts.h.
+    QList<QRadioButton*> dividendOptions() const;
+    QList<QRadioButton*> divisorOptions() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -72,10 +76,6 @@ private:
         int blinkMs;
     };
     QList<Pace> paces() const;
-
-    // The digit-count options in the order of their tables in DigitCounts.h.
-    QList<QRadioButton*> dividendOptions() const;
-    QList<QRadioButton*> divisorOptions() const;
 
     // The working directory when the window was made: the base of the cue paths.
     QString dir1Path;
