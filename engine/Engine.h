@@ -60,6 +60,10 @@ private:
     bool mistakeDisplayUp() const;
     bool quotientDigitAccepted() const;
     void takeBack();
+    void clearBoard();
+    void resetExercise();
+    void readPair();
+    void writePair();
     bool acceptTypedDigit(const QString& expectedText, int length);
     void endExercise();
 

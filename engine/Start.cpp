@@ -18,6 +18,17 @@ void Engine::Cmd_start_Click() {
     }
 
     window.enterExerciseView();
+    clearBoard();
+    resetExercise();
+    if (window.randomMode())
+        MakeRandomPair();
+    readPair();
+    writePair();
+    state.PauseDays = window.tickedPace();
+}
+
+// The last exercise's rows, quotient and numbers go; the step list comes.
+void Engine::clearBoard() {
     board.Label1(0).setText(QStringLiteral("1.Τονίζω"));
     board.Fra_vhmata->show();
     for (int i = board.Lbl_meriko.first; i <= board.Lbl_meriko.last; ++i) {
@@ -32,16 +43,22 @@ void Engine::Cmd_start_Click() {
     }
     for (int i = board.Lbl_di.first; i <= board.Lbl_di.last; ++i)
         board.Lbl_di(i).hide();
+    for (int i = board.Lbl_tonos.first; i <= board.Lbl_tonos.last; ++i)
+        if (!board.Lbl_tonos(i).isHidden())
+            board.Lbl_tonos(i).hide();
+}
 
+void Engine::resetExercise() {
     state.Pos = 1;
     state.Typed = 0;
     state.ZeroCount = 0;
     state.DifferenceLen = 0;
     state.PartText.clear();
     state.State = StateIdle;
-    if (window.randomMode())
-        MakeRandomPair();
+}
 
+// The pair's digits and lengths, its quotient and the first group.
+void Engine::readPair() {
     const QString dividendText = NumText(state.Dividend);
     state.Col = static_cast<qint16>(board.Lbl_D.last - dividendText.size());
     const QString divisorText = NumText(state.Divisor);
@@ -55,10 +72,12 @@ void Engine::Cmd_start_Click() {
         state.QuotientDigits(i) = *TextToInt(quotientText.at(i - 1));
     for (int i = 1; i <= state.DivisorLen; ++i)
         state.DivisorDigits(i) = *TextToInt(divisorText.at(i - 1));
+}
 
-    for (int i = board.Lbl_tonos.first; i <= board.Lbl_tonos.last; ++i)
-        if (!board.Lbl_tonos(i).isHidden())
-            board.Lbl_tonos(i).hide();
+// The dividend right-aligned under its marks, the divisor behind the bar.
+void Engine::writePair() {
+    const QString dividendText = NumText(state.Dividend);
+    const QString divisorText = NumText(state.Divisor);
     board.Line1->show();
     board.Line2->show();
     const int n = dividendText.size();
@@ -70,8 +89,6 @@ void Engine::Cmd_start_Click() {
         board.Lbl_di(i).setText(divisorText.at(i - 1));
         board.Lbl_di(i).show();
     }
-
-    state.PauseDays = window.tickedPace();
 }
 
 // Refuses every typed pair that a later step could not work through. Nothing
