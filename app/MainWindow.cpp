@@ -83,6 +83,14 @@ askPlainly(QWidget* parent, const QString& title, const QString& text,
     return QMessageBox::StandardButton(box.exec());
 }
 
+// The ticked option's count; with none ticked, the table's last.
+int tickedDigits(const QList<QRadioButton*>& options, const DigitCount* table) {
+    for (int i = 0; i < options.size(); ++i)
+        if (options[i]->isChecked())
+            return table[i].digits;
+    return table[options.size() - 1].digits;
+}
+
 QPixmap picture(const char* name) {
     return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
 }
@@ -268,7 +276,7 @@ void MainWindow::setTabOrder() {
 
 void MainWindow::Form_Load() {
     ui.Option3->setChecked(true);
-    applyDividendRule(2);
+    applyDividendRule(int(dividendOptions().indexOf(ui.Option3)));
     ui.Option7->setChecked(true);
 }
 
@@ -344,16 +352,6 @@ QString MainWindow::typedDividend() const {
 QString MainWindow::typedDivisor() const {
     return ui.Txt_dhs->text();
 }
-
-// The ticked option's count; with none ticked, the table's last.
-namespace {
-int tickedDigits(const QList<QRadioButton*>& options, const DigitCount* table) {
-    for (int i = 0; i < options.size(); ++i)
-        if (options[i]->isChecked())
-            return table[i].digits;
-    return table[options.size() - 1].digits;
-}
-} // namespace
 
 int MainWindow::dividendDigits() const {
     return tickedDigits(dividendOptions(), dividendDigitCounts);
