@@ -8,6 +8,8 @@ class QLabel;
 // window is hidden while it is open and comes back, exactly as it was, at a
 // click or at any key that types a character.
 class AboutWindow : public QWidget {
+    Q_OBJECT
+
 public:
     explicit AboutWindow(QWidget& mainWindow);
 

@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgl-dev libxcb1-dev
     libsndfile1-dev libasound2-dev
     fonts-dejavu-core fonts-dejavu-extra
-    libgtest-dev libbenchmark-dev
+    libbenchmark-dev clang-format
     xvfb xdotool imagemagick
 )
 

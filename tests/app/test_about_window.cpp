@@ -22,7 +22,7 @@ namespace {
 AboutWindow* openAbout(Tutor& t) {
     t.ui().MnuInfoAutorItem->trigger();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* about = dynamic_cast<AboutWindow*>(w); about && about->isVisible())
+        if (auto* about = qobject_cast<AboutWindow*>(w); about && about->isVisible())
             return about;
     return nullptr;
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-using Cells = Elements<QLabel, 1, 42>;
-
 struct Tally {
     int events = 0;
     int starts = 0;
@@ -27,15 +25,6 @@ struct Tally {
     int mistakeDisplays = 0;
     int abouts = 0;
 };
-
-// The quotient digits shown, left to right.
-QString shownQuotient(const Board& b) {
-    QString text;
-    for (int p = 1; p <= 6; ++p)
-        if (Tutor::shown(b.Lbl_phl(p)))
-            text += b.Lbl_phl(p).text();
-    return text;
-}
 
 class Monkey {
 public:
@@ -138,7 +127,7 @@ void Monkey::about() {
     t.ui().MnuInfoAutorItem->trigger();
     QPointer<QWidget> open;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (dynamic_cast<AboutWindow*>(w) && w->isVisible())
+        if (qobject_cast<AboutWindow*>(w) && w->isVisible())
             open = w;
     QVERIFY(open);
     QVERIFY(!t.window.isVisible());
@@ -197,14 +186,8 @@ bool Monkey::step() {
     ++tally.events;
     const bool startShown = Tutor::shown(*t.ui().Cmd_start);
     const bool displayShown = Tutor::shown(*t.board().Cmd_back);
-    bool refused = false;
     // Start may refuse the boxes with a message box, whichever way it was pressed.
-    QTimer::singleShot(0, [&refused] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            refused = true;
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
+    MessageBoxAnswer refusal(QStringLiteral("OK"));
     t.feedback.clear();
 
     QString event;
@@ -237,7 +220,7 @@ bool Monkey::step() {
 
     if (startShown && !Tutor::shown(*t.ui().Cmd_start))
         ++tally.starts;
-    tally.refusedStarts += refused;
+    tally.refusedStarts += refusal.seen;
     tally.mistakeDisplays += !displayShown && Tutor::shown(*t.board().Cmd_back);
     check(event);
     return !QTest::currentTestFailed();
@@ -258,7 +241,7 @@ void Monkey::check(const QString& event) {
         const int row = s.Pos - s.ZeroCount;
         QVERIFY2(row >= 1 && row <= 6, what);
         QVERIFY2(s.Col >= 0 && s.Col <= 6, what);
-        for (int p = s.Pos + 1; p <= 6; ++p)
+        for (int p = s.Pos + 1; p <= b.Lbl_phl.last; ++p)
             QVERIFY2(!Tutor::shown(b.Lbl_phl(p)), what);
         for (int r = 1; r <= Board::rows; ++r) {
             int products = 0;
@@ -299,17 +282,9 @@ void Monkey::checkFinishedBoard(const QString& event) {
         QStringLiteral("%1 / %2 after %3").arg(dividend).arg(divisor).arg(event);
     QVERIFY2(divisor > 0, qPrintable(exercise));
     QVERIFY2(Tutor::shown(*t.ui().Cmd_start), qPrintable(exercise));
-    QCOMPARE(shownQuotient(b), QString::number(dividend / divisor));
-    int lowest = 0;
-    for (int r = 1; r <= Board::rows; ++r)
-        for (int c = 1; c <= Board::columns; ++c)
-            if (Tutor::shown(b.Lbl_diafora(Board::cellIndex(r, c))))
-                lowest = r;
-    QVERIFY2(lowest >= 1, qPrintable(exercise));
-    QString last;
-    for (int c = 1; c <= Board::columns; ++c)
-        if (Tutor::shown(b.Lbl_diafora(Board::cellIndex(lowest, c))))
-            last += b.Lbl_diafora(Board::cellIndex(lowest, c)).text();
+    QCOMPARE(reading::quotient(b), QString::number(dividend / divisor));
+    const QString last = reading::remainder(b);
+    QVERIFY2(!last.isEmpty(), qPrintable(exercise));
     QVERIFY2(last.toLongLong() == dividend % divisor, qPrintable(exercise + ": last row " + last));
 }
 
@@ -359,6 +334,12 @@ void MonkeyTest::longSessions() {
                 return;
             }
         }
+        // Steered as it is, every session works some exercises to their end, so
+        // the finished-board checks above have run.
+        QVERIFY2(monkey.tally.finished > 0,
+                 qPrintable(QStringLiteral("session %1 (seed %2) finished no exercise")
+                                .arg(session)
+                                .arg(qulonglong(seed + session))));
         total.events += monkey.tally.events;
         total.starts += monkey.tally.starts;
         total.refusedStarts += monkey.tally.refusedStarts;
