@@ -1,6 +1,7 @@
 #include "SoundFeedback.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -105,6 +106,32 @@ TEST(SoundFeedback, ValidCueLastsAtLeastItsLength) {
         fb.PlayCue(path);
         EXPECT_GE(SecondsSince(start), length) << c.name;
     }
+}
+
+// Checked on the computed length rather than by waiting the bound out.
+TEST(SoundFeedback, ProductionBoundCutsNoRealCue) {
+    const SoundFeedback fb;
+    const auto seconds = [](std::chrono::nanoseconds d) {
+        return std::chrono::duration<double>(d).count();
+    };
+    const QDir sounds(QStringLiteral(VELMORA_SOUND_DIR));
+    const QStringList cues = sounds.entryList({QStringLiteral("*.wav")}, QDir::Files);
+    EXPECT_EQ(cues.size(), 9);
+    for (const QString& name : cues) {
+        SF_INFO info{};
+        SNDFILE* file =
+            sf_open(QFile::encodeName(sounds.filePath(name)).constData(), SFM_READ, &info);
+        ASSERT_TRUE(file) << qPrintable(name);
+        sf_close(file);
+        EXPECT_NEAR(seconds(fb.playedLength(info.frames, info.samplerate)),
+                    static_cast<double>(info.frames) / info.samplerate, 1e-6)
+            << qPrintable(name);
+    }
+    // Two hours claimed at 1 Hz, and a terabyte of frames at the highest rate.
+    EXPECT_EQ(fb.playedLength(7200, 1), SoundFeedback::defaultCueBound);
+    EXPECT_EQ(fb.playedLength(1LL << 40, 0x7fffffff), SoundFeedback::defaultCueBound);
+    EXPECT_EQ(SoundFeedback(std::chrono::milliseconds(250)).playedLength(7200, 1),
+              std::chrono::milliseconds(250));
 }
 
 TEST(SoundFeedback, PauseNeverEndsEarly) {
