@@ -95,6 +95,19 @@ QPixmap picture(const char* name) {
     return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
 }
 
+// Centred on the screen; where the screen is too small for that, at the top-left of its
+// available area instead, so the menus and Start stay reachable.
+void placeOnScreen(QWidget& window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    if (available.width() < window.width() || available.height() < window.height())
+        window.move(available.topLeft());
+    else
+        window.move(screen->geometry().center() - window.rect().center());
+}
+
 } // namespace
 
 MainWindow::MainWindow(Feedback& feedback)
@@ -127,8 +140,7 @@ MainWindow::MainWindow(Feedback& feedback)
 
     form->setFixedSize(toPixels(9405), toPixels(6285));
     setFixedSize(sizeHint());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    placeOnScreen(*this);
     Form_Load();
     ui.Cmd_start->setFocus();
     qApp->installEventFilter(this);

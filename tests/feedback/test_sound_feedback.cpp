@@ -1,5 +1,6 @@
 #include "SoundFeedback.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void unplayableFileReturnsWithoutWaitingOutAnyLength();
     void validCueLastsAtLeastItsLength_data();
     void validCueLastsAtLeastItsLength();
+    void productionBoundCutsNoRealCue();
     void pauseNeverEndsEarly();
 };
 
@@ -117,6 +119,32 @@ void SoundFeedbackTest::validCueLastsAtLeastItsLength() {
     const Clock::time_point start = Clock::now();
     fb.PlayCue(path);
     QVERIFY(SecondsSince(start) >= length);
+}
+
+// Checked on the computed length rather than by waiting the bound out.
+void SoundFeedbackTest::productionBoundCutsNoRealCue() {
+    const SoundFeedback fb;
+    const auto seconds = [](std::chrono::nanoseconds d) {
+        return std::chrono::duration<double>(d).count();
+    };
+    const QDir sounds(QStringLiteral(VELMORA_SOUND_DIR));
+    const QStringList cues = sounds.entryList({QStringLiteral("*.wav")}, QDir::Files);
+    QCOMPARE(cues.size(), 9);
+    for (const QString& name : cues) {
+        SF_INFO info{};
+        SNDFILE* file =
+            sf_open(QFile::encodeName(sounds.filePath(name)).constData(), SFM_READ, &info);
+        QVERIFY2(file, qPrintable(name));
+        sf_close(file);
+        QVERIFY2(std::abs(seconds(fb.playedLength(info.frames, info.samplerate)) -
+                          static_cast<double>(info.frames) / info.samplerate) < 1e-6,
+                 qPrintable(name));
+    }
+    // Two hours claimed at 1 Hz, and a terabyte of frames at the highest rate.
+    QCOMPARE(fb.playedLength(7200, 1), SoundFeedback::defaultCueBound);
+    QCOMPARE(fb.playedLength(1LL << 40, 0x7fffffff), SoundFeedback::defaultCueBound);
+    QCOMPARE(SoundFeedback(std::chrono::milliseconds(250)).playedLength(7200, 1),
+             std::chrono::milliseconds(250));
 }
 
 void SoundFeedbackTest::pauseNeverEndsEarly() {

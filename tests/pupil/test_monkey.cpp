@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QWindow>
 #include <QtGlobal>
 #include <iterator>
 #include <random>
@@ -121,7 +122,8 @@ void Monkey::menuChoice() {
     items.at(between(0, int(items.size()) - 1))->trigger();
 }
 
-// The about picture hides the window; a click or a typed character brings it back.
+// The about picture hides the window; a click, a typed character or the window
+// manager's close brings it back.
 void Monkey::about() {
     ++tally.abouts;
     t.ui().MnuInfoAutorItem->trigger();
@@ -135,15 +137,23 @@ void Monkey::about() {
         QTest::keyClick(open, Qt::Key_Shift); // no character: it stays
         QVERIFY(open && open->isVisible());
     }
-    if (chance(0.5)) {
+    switch (between(0, 2)) {
+    case 0:
         QTest::mousePress(open, Qt::LeftButton);
         if (open)
             QTest::mouseRelease(open, Qt::LeftButton);
-    } else {
+        break;
+    case 1: {
         const Qt::Key key = Qt::Key(Qt::Key_A + between(0, 25));
         QTest::keyPress(open, key);
         if (open)
             QTest::keyRelease(open, key);
+        break;
+    }
+    default: // the window manager's close, as Alt+F4 or its close button send it
+        QVERIFY(open->windowHandle());
+        open->windowHandle()->close();
+        break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!open || !open->isVisible());
