@@ -1,0 +1,277 @@
+// Runs the bare window and the tutor side by side, interleaved, many times,
+// and prints one Markdown table: each figure's median with its interquartile
+// range over the runs, and the tutor's ratio (or difference) to the bare window
+// taken pair by pair within this one run.
+//   bench_table BIN_DIR [--display :N] [--runs N] [--inprocess-runs N] [--idle-seconds S]
+// BIN_DIR holds bare_window, velmora_first_paint and lesson_timings.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+using Figures = std::map<std::string, double>;
+
+// Starts a program with the given platform and returns the "name value" pairs
+// it printed, and the monotonic time just before it was spawned.
+Figures run(const std::vector<std::string>& argv, const std::string& platform,
+            const std::string& display, long long* spawnedNs = nullptr) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0)
+            env.emplace_back(*e);
+    env.push_back("QT_QPA_PLATFORM=" + platform);
+    if (!display.empty())
+        env.push_back("DISPLAY=" + display);
+    std::vector<char*> envp, args;
+    for (auto& s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argCopy = argv;
+    for (auto& s : argCopy)
+        args.push_back(s.data());
+    args.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0)
+        std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0x1 /*O_WRONLY*/, 0);
+    pid_t pid = 0;
+    const long long before = monotonicNs();
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", args[0]);
+        std::exit(1);
+    }
+    if (spawnedNs)
+        *spawnedNs = before;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    Figures figures;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        // Pairs "name value name value ..." on a line.
+        char name[128];
+        double value = 0;
+        int used = 0;
+        const char* p = line.c_str();
+        while (std::sscanf(p, "%127s %lf%n", name, &value, &used) == 2) {
+            figures[name] = value;
+            p += used;
+        }
+    }
+    if (figures.empty())
+        std::fprintf(stderr, "%s printed nothing (status %d)\n", args[0], status);
+    return figures;
+}
+
+struct Spread {
+    double median, low, high;
+};
+
+Spread spread(std::vector<double> v) {
+    if (v.empty())
+        return {0, 0, 0};
+    std::sort(v.begin(), v.end());
+    auto q = [&](double f) {
+        const double at = f * double(v.size() - 1);
+        const auto i = static_cast<std::size_t>(at);
+        const std::size_t j = std::min(i + 1, v.size() - 1);
+        return v[i] + (v[j] - v[i]) * (at - double(i));
+    };
+    return {q(0.5), q(0.25), q(0.75)};
+}
+
+std::string format(const Spread& s, const char* unit, int decimals) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%.*f %s (%.*f-%.*f)", decimals, s.median, unit, decimals,
+                  s.low, decimals, s.high);
+    return text;
+}
+
+void row(const std::string& figure, const std::string& bare, const std::string& tutor,
+         const std::string& ratio, const std::string& goal) {
+    std::printf("| %s | %s | %s | %s | %s |\n", figure.c_str(), bare.c_str(), tutor.c_str(),
+                ratio.c_str(), goal.c_str());
+}
+
+struct Samples {
+    std::vector<double> bare, tutor, ratio, difference;
+    void add(double b, double t) {
+        bare.push_back(b);
+        tutor.push_back(t);
+        ratio.push_back(b > 0 ? t / b : 0);
+        difference.push_back(t - b);
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_table BIN_DIR [--display :N] [--runs N] "
+                             "[--inprocess-runs N] [--idle-seconds S]\n");
+        return 2;
+    }
+    const std::string bin = argv[1];
+    std::string display;
+    int runs = 40, inprocessRuns = 7;
+    double idleSeconds = 3;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--display")
+            display = argv[i + 1];
+        else if (option == "--runs")
+            runs = std::atoi(argv[i + 1]);
+        else if (option == "--inprocess-runs")
+            inprocessRuns = std::atoi(argv[i + 1]);
+        else if (option == "--idle-seconds")
+            idleSeconds = std::atof(argv[i + 1]);
+    }
+    const std::string bare = bin + "/bare_window", tutor = bin + "/velmora_first_paint",
+                      timings = bin + "/lesson_timings";
+
+    std::vector<std::pair<std::string, std::string>> platforms; // name, display
+    if (!display.empty())
+        platforms.emplace_back("xcb", display);
+    platforms.emplace_back("offscreen", "");
+    // The in-process figures on the real X server where there is one.
+    const auto& [mainPlatform, mainDisplay] = platforms.front();
+
+    std::printf("| Figure | Bare window | Tutor | Tutor against bare, pair by pair | Goal |\n");
+    std::printf("|---|---|---|---|---|\n");
+
+    Samples memory;
+    for (const auto& [platform, disp] : platforms) {
+        Samples startup;
+        for (int i = 0; i < runs; ++i) {
+            double ms[2] = {0, 0}, kib[2] = {0, 0};
+            // Alternate which goes first, so neither always finds the caches warm.
+            for (int k = 0; k < 2; ++k) {
+                const int which = (i + k) % 2;
+                long long spawned = 0;
+                Figures f = run({which ? tutor : bare}, platform, disp, &spawned);
+                ms[which] = (f["first-paint-ns"] - double(spawned)) / 1e6;
+                kib[which] = f["rss-kib"];
+            }
+            startup.add(ms[0], ms[1]);
+            if (platform == mainPlatform)
+                memory.add(kib[0] / 1024, kib[1] / 1024);
+        }
+        const std::string where = platform == "xcb" ? "under Xvfb" : "offscreen";
+        row("start-up: exec to the first flushed paint, " + where,
+            format(spread(startup.bare), "ms", 1), format(spread(startup.tutor), "ms", 1),
+            format(spread(startup.ratio), "x", 2),
+            platform == "xcb" ? "at most 1.15 x" : "at most 1.25 x");
+    }
+    row("resident memory at the first paint (" +
+            std::string(mainPlatform == "xcb" ? "Xvfb" : "offscreen") + ")",
+        format(spread(memory.bare), "MiB", 1), format(spread(memory.tutor), "MiB", 1),
+        "+ " + format(spread(memory.difference), "MiB", 2), "at most + 2.5 MiB");
+
+    for (const auto& [platform, disp] : platforms) {
+        Samples median, p99;
+        std::vector<double> digit, paints, pixels, menuBar;
+        for (int i = 0; i < inprocessRuns; ++i) {
+            Figures b = run({timings, "key", "bare"}, platform, disp);
+            Figures t = run({timings, "key", "tutor"}, platform, disp);
+            median.add(b["key-median-us"] / 1000, t["key-median-us"] / 1000);
+            p99.add(b["key-p99-us"] / 1000, t["key-p99-us"] / 1000);
+            digit.push_back(t["digit-us"] / 1000);
+            paints.push_back(t["paints-per-key"]);
+            pixels.push_back(t["kpixels-per-key"]);
+            menuBar.push_back(t["menubar-paints"]);
+        }
+        const std::string where = platform == "xcb" ? "Xvfb" : "offscreen";
+        row("key to screen, median (" + where + ")", format(spread(median.bare), "ms", 3),
+            format(spread(median.tutor), "ms", 3), format(spread(median.ratio), "x", 2),
+            "under 0.5 ms");
+        row("key to screen, 99th percentile (" + where + ")", format(spread(p99.bare), "ms", 3),
+            format(spread(p99.tutor), "ms", 3), format(spread(p99.ratio), "x", 2), "under 1.5 ms");
+        row("whole exercise per digit, painted (" + where + ")", "-",
+            format(spread(digit), "ms", 3), "-", "-");
+        char what[200];
+        std::snprintf(what, sizeof what, "%.1f widgets, %.1f kpx; menu bar %.0f times in all",
+                      spread(paints).median, spread(pixels).median, spread(menuBar).median);
+        row("painted per key (" + where + ")", "1 label", what, "-", "the board only");
+    }
+
+    Samples overshoot, early, cpu;
+    for (int i = 0; i < inprocessRuns; ++i) {
+        Figures b = run({timings, "pause", "bare"}, "offscreen", "");
+        Figures t = run({timings, "pause", "tutor"}, "offscreen", "");
+        overshoot.add(b["pause-overshoot-median-us"] / 1000, t["pause-overshoot-median-us"] / 1000);
+        early.add(b["pause-overshoot-min-us"] / 1000, t["pause-overshoot-min-us"] / 1000);
+        cpu.add(b["pause-cpu-pct"], t["pause-cpu-pct"]);
+    }
+    row("pause of 43.2 ms: overshoot", "sleep_for: " + format(spread(overshoot.bare), "ms", 3),
+        format(spread(overshoot.tutor), "ms", 3),
+        "+ " + format(spread(overshoot.difference), "ms", 3), "keep (+0.08 ms)");
+    char earliest[120];
+    std::snprintf(earliest, sizeof earliest, "least overshoot %.3f ms (never early: %s)",
+                  *std::min_element(early.tutor.begin(), early.tutor.end()),
+                  *std::min_element(early.tutor.begin(), early.tutor.end()) >= 0 ? "yes" : "NO");
+    row("pause: never early", "-", earliest, "-", "never early");
+    row("pause: CPU", format(spread(cpu.bare), "%", 3), format(spread(cpu.tutor), "%", 3), "-",
+        "keep (0.002-0.05 %)");
+
+    std::vector<double> first, cue;
+    for (int i = 0; i < inprocessRuns; ++i) {
+        Figures t = run({timings, "cue", "tutor"}, "offscreen", "");
+        first.push_back(t["first-cue-overhead-us"] / 1000);
+        cue.push_back(t["cue-overhead-median-us"] / 1000);
+    }
+    row("a cue beyond its own length", "-", format(spread(cue), "ms", 3), "-", "keep (+0.19 ms)");
+    row("the first cue beyond its own length", "-", format(spread(first), "ms", 3), "-", "-");
+
+    Samples idle;
+    const int idleRuns = std::max(3, inprocessRuns / 2);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", idleSeconds);
+    for (int i = 0; i < idleRuns; ++i) {
+        Figures b = run({timings, "idle", "bare", seconds}, mainPlatform, mainDisplay);
+        Figures t = run({timings, "idle", "tutor", seconds}, mainPlatform, mainDisplay);
+        idle.add(b["idle-cpu-pct"], t["idle-cpu-pct"]);
+    }
+    row("idle CPU (" + std::string(mainPlatform == "xcb" ? "Xvfb" : "offscreen") + ")",
+        format(spread(idle.bare), "%", 4), format(spread(idle.tutor), "%", 4), "-",
+        "keep (0.0002 %)");
+
+    std::printf("\nMedians over the runs, interquartile range in parentheses; %d start-ups of each "
+                "program per platform, %d runs of each in-process figure.\n",
+                runs, inprocessRuns);
+    return 0;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Measures the tutor against a bare Qt window on this machine and prints one
+# table (Markdown). Builds what it needs into BUILD_DIR (default: build).
+#   bash bench/run.sh [--runs N] [--inprocess-runs N] [--idle-seconds S]
+# Needs what tools/install-deps.sh installs: cmake, g++, Qt 6 (qt6-base-dev),
+# libsndfile, ALSA, xcb, and xvfb for the rows under a real X server (without
+# Xvfb only the offscreen rows are measured). Takes some minutes; run it on an
+# otherwise quiet machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BUILD_DIR:-build}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target bare_window velmora_first_paint lesson_timings bench_table >/dev/null
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display_args=()
+if command -v Xvfb >/dev/null; then
+    # A free display number, chosen by the server itself.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    display_args=(--display ":$(cat "$work/display")")
+else
+    echo "Xvfb is not installed (apt-get install xvfb): measuring offscreen only." >&2
+fi
+
+qt=$(pkg-config --modversion Qt6Widgets 2>/dev/null || echo "?")
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+echo "Machine: ${cpu:-unknown CPU}, $(nproc) logical CPUs, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo);" \
+    "$(uname -sr); Qt $qt; build $(grep -m1 CMAKE_BUILD_TYPE: "$build/CMakeCache.txt" | cut -d= -f2)."
+echo
+"$build/bench/bench_table" "$build/bench" "${display_args[@]}" "$@"
