@@ -176,15 +176,15 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::createIntroTexts() {
-    ui.Txt_info1 = makeTextBox(form, introText, QRect(4320, 120, 4695, 2655));
+    ui.Txt_info1 =
+        makeTextBox(form, introText, QRect(4320, 120, 4695, 2655), sansFont(11.25, false));
     ui.Txt_info1->setFrameShape(QFrame::NoFrame);
-    ui.Txt_info1->setFont(sansFont(11.25, false));
 
-    ui.Txt_info2 = makeTextBox(form, attentionText, QRect(4200, 3120, 4935, 2535));
+    ui.Txt_info2 =
+        makeTextBox(form, attentionText, QRect(4200, 3120, 4935, 2535), sansFont(9.75, true));
     ui.Txt_info2->setFrameShape(QFrame::Box);
     ui.Txt_info2->setFrameShadow(QFrame::Plain);
     ui.Txt_info2->setLineWidth(1);
-    ui.Txt_info2->setFont(sansFont(9.75, true));
     QPalette palette = ui.Txt_info2->palette();
     palette.setColor(QPalette::Text, colour(SystemColour::Highlight));
     ui.Txt_info2->setPalette(palette);

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QtGui/qguiapplication_platform.h>
 
 #if QT_CONFIG(xcb)
@@ -264,13 +265,17 @@ void Board::createMistakeDisplay() {
 
     const QString helpTexts[2] = {tooLargeRemainderHelp, impossibleSubtractionHelp};
     for (int i = Txt_info.first; i <= Txt_info.last; ++i) {
-        QPlainTextEdit* text = makeTextBox(&form, helpTexts[i], QRect(240, 2280, 3975, 3420));
-        text->setFont(sansFont(12, false));
+        QPlainTextEdit* text =
+            makeTextBox(&form, QString(), QRect(240, 2280, 3975, 3420), sansFont(12, false));
         text->setReadOnly(true);
         text->setFrameShape(QFrame::Box);
         text->setFrameShadow(QFrame::Plain);
         text->setLineWidth(1);
         text->hide();
+        // Straight into the document: the box's own setPlainText would lay the text
+        // out at once to find the cursor, though nobody sees it before Help.
+        text->document()->setPlainText(
+            QString(helpTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         Txt_info.set(i, text);
     }
 }
@@ -302,7 +307,12 @@ void Board::raiseControls() {
     Cmd_back->raise();
 }
 
+// QFrame repaints on every change of its frame, even to the frame it has; the
+// lesson often clears or highlights a label that is so already, and each of
+// those would cost a repaint of the label before the next cue.
 void Board::highlight(QLabel& stepLabel) {
+    if (isHighlighted(stepLabel))
+        return;
     stepLabel.setFrameShape(QFrame::Box);
     stepLabel.setFrameShadow(QFrame::Plain);
     stepLabel.setLineWidth(1);
@@ -312,6 +322,8 @@ void Board::highlight(QLabel& stepLabel) {
 }
 
 void Board::clear(QLabel& stepLabel) {
+    if (!isHighlighted(stepLabel))
+        return;
     stepLabel.setFrameShape(QFrame::NoFrame);
     QPalette palette = stepLabel.palette();
     palette.setColor(QPalette::Window, colour(SystemColour::ButtonFace));

@@ -1,6 +1,8 @@
 #include "Look.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QHash>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -66,15 +68,38 @@ QColor colour(quint32 value) {
     }
 }
 
+namespace {
+// Kept no longer than the application, whose font cache the fonts refer to.
+QHash<int, QFont>& sharedFonts() {
+    static QHash<int, QFont> fonts;
+    static const bool cleared = [] {
+        qAddPostRoutine([] { sharedFonts().clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return fonts;
+}
+} // namespace
+
+// One QFont per size and weight, shared by every element that uses it, so each
+// is resolved against the font database once.
 QFont sansFont(double points, bool bold) {
+    const int pixels = static_cast<int>(std::lround(points * 96.0 / 72.0));
+    QHash<int, QFont>& fonts = sharedFonts();
+    const int key = pixels * 2 + (bold ? 1 : 0);
+    auto found = fonts.constFind(key);
+    if (found != fonts.constEnd())
+        return *found;
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+    font.setPixelSize(pixels);
     font.setBold(bold);
-    return font;
+    return *fonts.insert(key, font);
 }
 
-QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips) {
+QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips, const QFont& font) {
     auto* box = new QPlainTextEdit(parent);
+    // The font before the text, so the text is never laid out in the form's font.
+    box->setFont(font);
     setTwipsGeometry(*box, twips.x(), twips.y(), twips.width(), twips.height());
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -51,6 +51,6 @@ constexpr quint32 DarkGreen = 0x00004000;
 // letters and keeps about the width of the narrow fonts the layout was drawn for.
 QFont sansFont(double points, bool bold);
 
-// A multi-line text box on the button-face background, showing text whose lines
-// end in CR LF. Like the classic box it has no scroll bars.
-QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips);
+// A multi-line text box in the given font on the button-face background, showing
+// text whose lines end in CR LF. Like the classic box it has no scroll bars.
+QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips, const QFont& font);
