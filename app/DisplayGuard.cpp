@@ -1,7 +1,6 @@
 #include "DisplayGuard.h"
 
 #include <QByteArray>
-#include <QRegularExpression>
 #include <QString>
 #include <QtGlobal>
 
@@ -59,8 +58,22 @@ QString noDisplayMessage() {
                           "εργασίας.\n");
 }
 
+// The NAME in 'platform plugin "NAME"'. Read by hand: a regular expression would
+// bring PCRE2 in, a third of a mebibyte, at every start that sees a warning.
+QString pluginNameIn(const QString& text) {
+    const QLatin1String lead("platform plugin \"");
+    for (qsizetype at = text.indexOf(lead); at >= 0; at = text.indexOf(lead, at + 1)) {
+        const qsizetype begin = at + lead.size();
+        const qsizetype end = text.indexOf(QLatin1Char('"'), begin);
+        if (end < 0)
+            break;
+        if (end > begin)
+            return text.mid(begin, end - begin);
+    }
+    return QString();
+}
+
 void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    static const QRegularExpression pluginName(QStringLiteral("platform plugin \"([^\"]+)\""));
     std::unique_lock lock(mutex);
     if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
         std::fputs(noDisplayMessage().toLocal8Bit().constData(), stderr);
@@ -73,8 +86,8 @@ void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString
         previous(type, context, text);
         return;
     }
-    if (const QRegularExpressionMatch match = pluginName.match(text); match.hasMatch()) {
-        triedPlatform = match.captured(1);
+    if (const QString name = pluginNameIn(text); !name.isEmpty()) {
+        triedPlatform = name;
         pluginMissing = text.contains(QLatin1String("Could not find"));
     }
     held.push_back({type, QByteArray(context.category), text});

@@ -1,6 +1,8 @@
-// How long the window takes to build, and how long the lesson takes to answer a
-// pupil's keys when cues and pauses cost nothing (the recording feedback): the
-// pace the pupil feels is then the cues' and pauses' alone.
+// Micro-benchmarks: how long the window takes to build again in a process that
+// has built one (fonts and pictures warm), and how long the lesson takes to
+// answer a pupil's keys with the window shown and painted when cues and pauses
+// cost nothing (the recording feedback). What a pupil waits for from a cold
+// start, and each key to the screen, is measured by bench/run.sh.
 //   QT_QPA_PLATFORM=offscreen build/bench/lesson_bench
 #include "Board.h"
 #include "Engine.h"
@@ -10,9 +12,19 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
+
+// Shown and exposed, so every Refresh paints as it would on the screen.
+void showAndExpose(MainWindow& window) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::fprintf(stderr, "the window was not exposed\n");
+    QCoreApplication::processEvents();
+}
 
 void buildWindow(benchmark::State& state) {
     for (auto _ : state) {
@@ -27,7 +39,7 @@ BENCHMARK(buildWindow)->Unit(benchmark::kMillisecond);
 void wholeExercise(benchmark::State& state) {
     RecordingFeedback feedback;
     MainWindow window(feedback);
-    window.show();
+    showAndExpose(window);
     const char* keys = "390"
                        "262"
                        "9720"
@@ -53,7 +65,7 @@ BENCHMARK(wholeExercise)->Unit(benchmark::kMillisecond);
 void wholeBoardRepaint(benchmark::State& state) {
     RecordingFeedback feedback;
     MainWindow window(feedback);
-    window.show();
+    showAndExpose(window);
     window.elements().Txt_deos->setText(QStringLiteral("987654"));
     window.elements().Txt_dhs->setText(QStringLiteral("3"));
     window.engine().Cmd_start_Click();
