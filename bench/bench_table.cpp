@@ -122,6 +122,14 @@ std::string format(const Spread& s, const char* unit, int decimals) {
     return text;
 }
 
+// A difference, with its sign.
+std::string formatDifference(const Spread& s, const char* unit, int decimals) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%+.*f %s (%+.*f to %+.*f)", decimals, s.median, unit,
+                  decimals, s.low, decimals, s.high);
+    return text;
+}
+
 void row(const std::string& figure, const std::string& bare, const std::string& tutor,
          const std::string& ratio, const std::string& goal) {
     std::printf("| %s | %s | %s | %s | %s |\n", figure.c_str(), bare.c_str(), tutor.c_str(),
@@ -148,7 +156,7 @@ int main(int argc, char* argv[]) {
     }
     const std::string bin = argv[1];
     std::string display;
-    int runs = 40, inprocessRuns = 7;
+    int runs = 60, inprocessRuns = 7;
     double idleSeconds = 3;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
@@ -200,7 +208,7 @@ int main(int argc, char* argv[]) {
     row("resident memory at the first paint (" +
             std::string(mainPlatform == "xcb" ? "Xvfb" : "offscreen") + ")",
         format(spread(memory.bare), "MiB", 1), format(spread(memory.tutor), "MiB", 1),
-        "+ " + format(spread(memory.difference), "MiB", 2), "at most + 2.5 MiB");
+        formatDifference(spread(memory.difference), "MiB", 2), "at most + 2.5 MiB");
 
     for (const auto& [platform, disp] : platforms) {
         Samples median, p99;
@@ -239,7 +247,7 @@ int main(int argc, char* argv[]) {
     }
     row("pause of 43.2 ms: overshoot", "sleep_for: " + format(spread(overshoot.bare), "ms", 3),
         format(spread(overshoot.tutor), "ms", 3),
-        "+ " + format(spread(overshoot.difference), "ms", 3), "keep (+0.08 ms)");
+        formatDifference(spread(overshoot.difference), "ms", 3), "keep (+0.08 ms)");
     char earliest[120];
     std::snprintf(earliest, sizeof earliest, "least overshoot %.3f ms (never early: %s)",
                   *std::min_element(early.tutor.begin(), early.tutor.end()),
