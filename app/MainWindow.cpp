@@ -373,6 +373,13 @@ int MainWindow::divisorDigits() const {
     return tickedDigits(divisorOptions(), divisorDigitCounts);
 }
 
+void MainWindow::disableDivisorsOfAtLeast(int digits) {
+    const QList<QRadioButton*> divisors = divisorOptions();
+    for (int i = 0; i < divisors.size(); ++i)
+        if (divisorDigitCounts[i].digits >= digits)
+            divisors[i]->setEnabled(false);
+}
+
 // With no speed ticked, the fast one.
 double MainWindow::tickedPace() const {
     for (const Pace& pace : paces())

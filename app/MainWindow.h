@@ -33,6 +33,7 @@ public:
     QString typedDivisor() const override;
     int dividendDigits() const override;
     int divisorDigits() const override;
+    void disableDivisorsOfAtLeast(int digits) override;
     double tickedPace() const override;
     void refuseTypedPair() override;
     void enterExerciseView() override;
