@@ -2,6 +2,7 @@
 
 #include "AboutWindow.h"
 #include "Board.h"
+#include "CueFolder.h"
 #include "Engine.h"
 #include "LineShape.h"
 #include "Look.h"
@@ -70,7 +71,8 @@ QPixmap picture(const char* name) {
 } // namespace
 
 MainWindow::MainWindow(Feedback& feedback)
-    : QMainWindow(nullptr, Qt::FramelessWindowHint), dir1Path(QDir::currentPath()) {
+    : QMainWindow(nullptr, Qt::FramelessWindowHint),
+      dir1Path(CueFolder(QDir::currentPath(), QCoreApplication::applicationDirPath())) {
     setWindowTitle(QStringLiteral("Velmora - velmora@example.org"));
     form = new QWidget(this);
     form->setFont(sansFont(8.25, false));

@@ -46,7 +46,7 @@ private:
     void openAbout();
     bool confirmExit();
 
-    // The working directory when the window was made: the base of the cue paths.
+    // The base of the cue paths, chosen when the window was made (see CueFolder).
     QString dir1Path;
     QWidget* form;
     SetupElements ui;
