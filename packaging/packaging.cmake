@@ -30,17 +30,17 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://velmora.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The board's texts are laid out for DejaVu Sans.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# CPack puts the summary above this and indents every line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"tutor of long division for primary-school pupils
- Velmora teaches long division in the Greek written layout: the dividend on
- the left, the divisor behind a vertical bar, the quotient under the divisor,
- and every partial product and difference under the dividend. The pupil
- types the numbers or asks for random ones; the tutor walks through the
- division one quotient digit at a time and asks for every digit on the
- numeric keypad, units first. Every text the pupil sees is Greek.
- .
- Το Velmora μαθαίνει στους μαθητές του Δημοτικού την κάθετη διαίρεση όπως
- γράφεται στο σχολείο, βήμα βήμα: ο μαθητής γράφει κάθε ψηφίο του πηλίκου,
- των γινομένων και των διαφορών στο αριθμητικό πληκτρολόγιο, πρώτα τις
- μονάδες, και ένα λάθος ψηφίο φαίνεται, εξηγείται και παίρνεται πίσω.")
+"Velmora teaches long division in the Greek written layout: the dividend on
+the left, the divisor behind a vertical bar, the quotient under the divisor,
+and every partial product and difference under the dividend. The pupil
+types the numbers or asks for random ones; the tutor walks through the
+division one quotient digit at a time and asks for every digit on the
+numeric keypad, units first. Every text the pupil sees is Greek.
+
+Το Velmora μαθαίνει στους μαθητές του Δημοτικού την κάθετη διαίρεση όπως
+γράφεται στο σχολείο, βήμα βήμα: ο μαθητής γράφει κάθε ψηφίο του πηλίκου,
+των γινομένων και των διαφορών στο αριθμητικό πληκτρολόγιο, πρώτα τις
+μονάδες, και ένα λάθος ψηφίο φαίνεται, εξηγείται και παίρνεται πίσω.")
 include(CPack)
