@@ -11,12 +11,10 @@
 namespace {
 
 // Options that QApplication itself takes from the command line; they pass through untouched.
-const char* const qtValueOptions[] = {"platform",        "platformpluginpath",
-                                      "platformtheme",   "plugin",
-                                      "qwindowgeometry", "qwindowtitle",
-                                      "qwindowicon",     "style",
-                                      "stylesheet",      "session",
-                                      "display",         "geometry"};
+const char* const qtValueOptions[] = {
+    "platform",     "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry",
+    "qwindowtitle", "qwindowicon",        "style",         "stylesheet", "session",
+    "display",      "geometry",           "name",          "title"};
 const char* const qtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 void print(std::FILE* stream, const QString& text) {

@@ -16,7 +16,7 @@ packages=(
     # validators of the installed files, and the Debian package
     desktop-file-utils appstream man-db lintian dpkg-dev file
     # the real screen: X server, input and screenshots
-    xvfb xdotool imagemagick x11-utils
+    xvfb xdotool imagemagick
 )
 
 say() { printf 'install-deps: %s\n' "$*"; }
