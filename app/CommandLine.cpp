@@ -17,6 +17,10 @@ const char* const qtValueOptions[] = {
     "display",      "geometry",           "name",          "title"};
 const char* const qtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
+QString dashed(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
 void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
@@ -28,7 +32,7 @@ QString usage(const QList<QCommandLineOption>& shown) {
     for (const QCommandLineOption& option : shown) {
         QStringList names;
         for (const QString& name : option.names())
-            names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+            names << dashed(name);
         text += QStringLiteral("  %1  %2\n")
                     .arg(names.join(QStringLiteral(", ")), -16)
                     .arg(option.description());
@@ -71,11 +75,9 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
     QString error;
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
-        error = unknown.isEmpty() ? QStringLiteral("λάθος χρήση επιλογής")
-                                  : QStringLiteral("άγνωστη επιλογή «%1»")
-                                        .arg((unknown.first().size() == 1 ? QStringLiteral("-")
-                                                                          : QStringLiteral("--")) +
-                                             unknown.first());
+        error = unknown.isEmpty()
+                    ? QStringLiteral("λάθος χρήση επιλογής")
+                    : QStringLiteral("άγνωστη επιλογή «%1»").arg(dashed(unknown.first()));
     } else if (!parser.positionalArguments().isEmpty()) {
         error = QStringLiteral("περιττό όρισμα «%1»").arg(parser.positionalArguments().first());
     }

@@ -1,9 +1,9 @@
 #include "CommandLine.h"
 #include "MainWindow.h"
+#include "ProgramIcon.h"
 #include "SoundFeedback.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char* argv[]) {
     // Before any window system is opened, so --help and --version work without a display.
@@ -11,10 +11,7 @@ int main(int argc, char* argv[]) {
         return *exitCode;
     QApplication app(argc, argv);
     // Every window, the about window and the message boxes included, takes it from here.
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/" VELMORA_APP_ID ".png").arg(size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(ProgramIcon());
     SoundFeedback feedback;
     MainWindow window(feedback);
     window.show();
