@@ -3,6 +3,7 @@
 #include "AboutWindow.h"
 #include "Board.h"
 #include "DigitCounts.h"
+#include "CueFolder.h"
 #include "Engine.h"
 #include "LineShape.h"
 #include "Look.h"
@@ -111,7 +112,8 @@ void placeOnScreen(QWidget& window) {
 } // namespace
 
 MainWindow::MainWindow(Feedback& feedback)
-    : QMainWindow(nullptr, Qt::FramelessWindowHint), dir1Path(QDir::currentPath()) {
+    : QMainWindow(nullptr, Qt::FramelessWindowHint),
+      dir1Path(CueFolder(QDir::currentPath(), QCoreApplication::applicationDirPath())) {
     setWindowTitle(QStringLiteral("Velmora - velmora@example.org"));
     form = new QWidget(this);
     form->setFont(sansFont(8.25, false));
