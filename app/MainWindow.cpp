@@ -2,8 +2,8 @@
 
 #include "AboutWindow.h"
 #include "Board.h"
-#include "DigitCounts.h"
 #include "CueFolder.h"
+#include "DigitCounts.h"
 #include "Engine.h"
 #include "LineShape.h"
 #include "Look.h"
