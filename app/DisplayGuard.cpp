@@ -120,3 +120,9 @@ void DisplayGuard::release() {
         previous(m.type, context, m.text);
     }
 }
+
+void PreferX11() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}

@@ -16,3 +16,9 @@ public:
     // The platform has started: Qt's messages go their usual way again.
     void release();
 };
+
+// The lesson repaints and then waits without an event loop. Under X11 the
+// repaint flushes the connection itself; a Wayland client's requests would wait
+// for the event loop. So in a Wayland session, unless a platform was chosen, the
+// tutor runs through XWayland, and natively only where that is missing.
+void PreferX11();

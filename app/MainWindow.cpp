@@ -2,6 +2,7 @@
 
 #include "AboutWindow.h"
 #include "Board.h"
+#include "CueFolder.h"
 #include "DigitCounts.h"
 #include "Engine.h"
 #include "LineShape.h"
@@ -111,7 +112,8 @@ void placeOnScreen(QWidget& window) {
 } // namespace
 
 MainWindow::MainWindow(Feedback& feedback)
-    : QMainWindow(nullptr, Qt::FramelessWindowHint), dir1Path(QDir::currentPath()) {
+    : QMainWindow(nullptr, Qt::FramelessWindowHint),
+      dir1Path(CueFolder(QDir::currentPath(), QCoreApplication::applicationDirPath())) {
     setWindowTitle(QStringLiteral("Velmora - velmora@example.org"));
     form = new QWidget(this);
     form->setFont(sansFont(8.25, false));
@@ -371,6 +373,13 @@ int MainWindow::dividendDigits() const {
 
 int MainWindow::divisorDigits() const {
     return tickedDigits(divisorOptions(), divisorDigitCounts);
+}
+
+void MainWindow::disableDivisorsOfAtLeast(int digits) {
+    const QList<QRadioButton*> divisors = divisorOptions();
+    for (int i = 0; i < divisors.size(); ++i)
+        if (divisorDigitCounts[i].digits >= digits)
+            divisors[i]->setEnabled(false);
 }
 
 // With no speed ticked, the fast one.

@@ -33,6 +33,7 @@ public:
     QString typedDivisor() const override;
     int dividendDigits() const override;
     int divisorDigits() const override;
+    void disableDivisorsOfAtLeast(int digits) override;
     double tickedPace() const override;
     void refuseTypedPair() override;
     void enterExerciseView() override;
@@ -77,7 +78,7 @@ private:
     };
     QList<Pace> paces() const;
 
-    // The working directory when the window was made: the base of the cue paths.
+    // The base of the cue paths, chosen when the window was made (see CueFolder).
     QString dir1Path;
     QWidget* form;
     SetupElements ui;

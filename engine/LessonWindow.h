@@ -16,6 +16,8 @@ public:
     virtual int dividendDigits() const = 0;
     virtual int divisorDigits() const = 0;
     virtual double tickedPace() const = 0; // in days
+    // Greys the divisor options with at least this many digits.
+    virtual void disableDivisorsOfAtLeast(int digits) = 0;
 
     // Shows the message, empties both boxes and puts the pupil back in the first.
     virtual void refuseTypedPair() = 0;

@@ -119,6 +119,9 @@ void Engine::MakeRandomPair() {
         std::chrono::system_clock::now().time_since_epoch().count()));
 
     const DigitCount& dividend = digitCountRow(dividendDigitCounts, window.dividendDigits());
+    // The option rule's greying again, whatever ticked the dividend's option.
+    if (dividend.digits <= divisorDigitCounts[0].digits)
+        window.disableDivisorsOfAtLeast(dividend.digits);
     const DigitCount& divisor = digitCountRow(divisorDigitCounts, window.divisorDigits());
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     const double r1 = uniform(generator);

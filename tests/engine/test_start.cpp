@@ -24,6 +24,8 @@ private Q_SLOTS:
     void secondExerciseStartsClean();
     void randomRanges_data();
     void randomRanges();
+    void randomPairGreysLongDivisors_data();
+    void randomPairGreysLongDivisors();
 };
 
 // clang-format off
@@ -259,6 +261,35 @@ void StartTest::randomRanges() {
     t.click(t.ui().Cmd_start);
     QVERIFY(Tutor::shown(*t.ui().Cmd_flag));
     QVERIFY(*t.state().Dividend >= dividendLow && *t.state().Dividend <= dividendHigh);
+}
+
+void StartTest::randomPairGreysLongDivisors_data() {
+    QTest::addColumn<int>("dividendDigits");
+    QTest::addColumn<QString>("enabledDivisors"); // of 3, 2 and 1 digits
+
+    // clang-format off
+    QTest::newRow("4 digits grey none")    << 4 << "321";
+    QTest::newRow("3 digits grey 3")       << 3 << ".21";
+    QTest::newRow("2 digits grey 3 and 2") << 2 << "..1";
+    // clang-format on
+}
+
+// The random pair greys the divisors the option rule would, even where the
+// dividend's option was ticked without its rule running.
+void StartTest::randomPairGreysLongDivisors() {
+    QFETCH(int, dividendDigits);
+    QFETCH(QString, enabledDivisors);
+
+    Tutor t;
+    t.ui().MnuRandomItem->trigger();
+    t.divisorOption(1)->setChecked(true);
+    t.dividendOption(dividendDigits)->setChecked(true);
+    t.engine().MakeRandomPair();
+    QString enabled;
+    for (int digits : {3, 2, 1})
+        enabled +=
+            t.divisorOption(digits)->isEnabled() ? QString::number(digits) : QStringLiteral(".");
+    QCOMPARE(enabled, enabledDivisors);
 }
 
 QTEST_MAIN(StartTest)
