@@ -28,9 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://velmora.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The board's texts are laid out for DejaVu Sans. libsndfile and ALSA are opened
-# at the first cue rather than linked, so the computed list cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsndfile1, libasound2")
+# The board's texts are laid out for DejaVu Sans.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 # CPack puts the summary above this and indents every line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Velmora teaches long division in the Greek written layout: the dividend on
