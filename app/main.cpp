@@ -1,3 +1,4 @@
+#include "GreekQtTexts.h"
 #include "MainWindow.h"
 #include "SoundFeedback.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    installGreekQtTexts(app);
     SoundFeedback feedback;
     MainWindow window(feedback);
     window.show();

@@ -3,6 +3,7 @@
 // States: start, random, ready, exercise, mistake, help, finished, about.
 #include "AboutWindow.h"
 #include "Engine.h"
+#include "GreekQtTexts.h"
 #include "MainWindow.h"
 #include "RecordingFeedback.h"
 #include "SetupElements.h"
@@ -32,9 +33,10 @@ void type(MainWindow& window, const char* digits) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    installGreekQtTexts(app);
     if (argc != 3) {
-        QTextStream(stderr)
-            << "usage: screenshot start|random|ready|exercise|mistake|help|finished|about FILE.png\n";
+        QTextStream(stderr) << "usage: screenshot "
+                               "start|random|ready|exercise|mistake|help|finished|about FILE.png\n";
         return 2;
     }
     const QString state = QString::fromLocal8Bit(argv[1]);
