@@ -2,9 +2,11 @@
 
 #include "AboutWindow.h"
 #include "Board.h"
+#include "ClassicFrame.h"
 #include "Engine.h"
 #include "LineShape.h"
 #include "Look.h"
+#include "MenuTickStyle.h"
 #include "PictureButton.h"
 
 #include <QAction>
@@ -126,6 +128,10 @@ void MainWindow::createMenus() {
         item->setCheckable(true);
     ui.mnuCustomItem->setChecked(true);
     ui.MnuspeedNormalItem->setChecked(true);
+    auto* ticks = new MenuTickStyle;
+    ticks->setParent(this);
+    options->setStyle(ticks);
+    speed->setStyle(ticks);
     connect(ui.mnuCustomItem, &QAction::triggered, this, [this] { chooseCustomMode(); });
     connect(ui.MnuRandomItem, &QAction::triggered, this, [this] { chooseRandomMode(); });
     for (QAction* item : {ui.MnuSpeedSlowItem, ui.MnuspeedNormalItem, ui.MnuSpeedFastItem})
@@ -152,7 +158,7 @@ void MainWindow::createIntroTexts() {
 }
 
 void MainWindow::createCustomPanel() {
-    ui.Fra_custom = new QGroupBox(QStringLiteral("Βάλε Διαιρετέο και διαιρέτη"), form);
+    ui.Fra_custom = new ClassicFrame(QStringLiteral("Βάλε Διαιρετέο και διαιρέτη"), form);
     setTwipsGeometry(*ui.Fra_custom, 720, 2160, 2535, 975);
     ui.Txt_deos = new QLineEdit(ui.Fra_custom);
     setTwipsGeometry(*ui.Txt_deos, 480, 360, 735, 285);
@@ -169,16 +175,16 @@ void MainWindow::createCustomPanel() {
 }
 
 void MainWindow::createRandomPanel() {
-    ui.Fra_pshfia = new QGroupBox(form);
+    ui.Fra_pshfia = new ClassicFrame(form);
     setTwipsGeometry(*ui.Fra_pshfia, 600, 1800, 2775, 1815);
-    ui.Frm_Diaireteos = new QGroupBox(QStringLiteral("Διαιρετέος"), ui.Fra_pshfia);
+    ui.Frm_Diaireteos = new ClassicFrame(QStringLiteral("Διαιρετέος"), ui.Fra_pshfia);
     setTwipsGeometry(*ui.Frm_Diaireteos, 120, 240, 2535, 735);
     ui.Option1 = makeOption(ui.Frm_Diaireteos, QStringLiteral("6"), 120, 495);
     ui.Option2 = makeOption(ui.Frm_Diaireteos, QStringLiteral("5"), 600, 615);
     ui.Option3 = makeOption(ui.Frm_Diaireteos, QStringLiteral("4"), 1080, 495);
     ui.Option4 = makeOption(ui.Frm_Diaireteos, QStringLiteral("3"), 1560, 495);
     ui.Option5 = makeOption(ui.Frm_Diaireteos, QStringLiteral("2"), 2040, 375);
-    ui.Frame3 = new QGroupBox(QStringLiteral("Διαιρέτης"), ui.Fra_pshfia);
+    ui.Frame3 = new ClassicFrame(QStringLiteral("Διαιρέτης"), ui.Fra_pshfia);
     setTwipsGeometry(*ui.Frame3, 120, 1080, 2535, 615);
     ui.Option6 = makeOption(ui.Frame3, QStringLiteral("3"), 120, 735);
     ui.Option7 = makeOption(ui.Frame3, QStringLiteral("2"), 1080, 735);

@@ -1,4 +1,5 @@
 #include "Board.h"
+#include "ClassicFrame.h"
 
 #include "Look.h"
 
@@ -208,7 +209,7 @@ void Board::createOutlines() {
 }
 
 void Board::createMistakeDisplay() {
-    Fra_sos = new QGroupBox(QStringLiteral("Η αφαίρεση δε γίνεται"), &form);
+    Fra_sos = new ClassicFrame(QStringLiteral("Η αφαίρεση δε γίνεται"), &form);
     setTwipsGeometry(*Fra_sos, 840, 240, 2775, 1215);
     Fra_sos->setFont(sansFont(9.75, true));
     QPalette framePalette = Fra_sos->palette();
@@ -276,7 +277,7 @@ void Board::createMistakeDisplay() {
 }
 
 void Board::createStepList() {
-    Fra_vhmata = new QGroupBox(&form);
+    Fra_vhmata = new ClassicFrame(&form);
     setTwipsGeometry(*Fra_vhmata, 240, 360, 3855, 3375);
     Fra_vhmata->hide();
     const QString captions[6] = {QStringLiteral("1.Τονίζω - κατεβάζω"),
