@@ -5,37 +5,23 @@
 #include <QStyle>
 #include <qdrawutil.h>
 
-#include <functional>
-
 namespace {
 
 // Left of the title, and the gap kept clear of the line on either side of it.
 constexpr int titleIndent = 8;
 constexpr int titleGap = 2;
 
-// Paints above the frame's children; clicks pass through to them.
-class Overlay : public QWidget {
-public:
-    Overlay(QWidget* frame, std::function<void(QWidget&)> paint)
-        : QWidget(frame), paint(std::move(paint)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        setGeometry(frame->rect());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { paint(*this); }
-
-private:
-    std::function<void(QWidget&)> paint;
-};
-
 } // namespace
 
 ClassicFrame::ClassicFrame(QWidget* parent) : ClassicFrame(QString(), parent) {}
 
 ClassicFrame::ClassicFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
-    outline = new Overlay(this, [this](QWidget& surface) { paintOutline(surface); });
+    // A transparent child above the contents, which clicks pass through, carries the lines.
+    outline = new QWidget(this);
+    outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    outline->setFocusPolicy(Qt::NoFocus);
+    outline->setGeometry(rect());
+    outline->installEventFilter(this);
 }
 
 // The etched line is two pixels deep, centred on the middle of the title; a frame
@@ -67,6 +53,14 @@ void ClassicFrame::paintOutline(QWidget& surface) const {
     if (!title.isEmpty())
         style()->drawItemText(&painter, title, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
                               palette(), isEnabled(), this->title(), QPalette::WindowText);
+}
+
+bool ClassicFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == outline && event->type() == QEvent::Paint) {
+        paintOutline(*outline);
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 void ClassicFrame::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 // background of its own, so its contents lie on the window's face. The lines are
 // drawn above the contents, so nothing placed over an edge hides it.
 class ClassicFrame : public QGroupBox {
+    Q_OBJECT
 public:
     explicit ClassicFrame(QWidget* parent);
     ClassicFrame(const QString& title, QWidget* parent);
@@ -19,6 +20,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void paintOutline(QWidget& surface) const;

@@ -45,8 +45,10 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR
+# As in a Wayland session with XWayland: the tutor must still choose X11, where
+# its repaint reaches the screen before it waits.
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP
+export XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-velmora-none
 
 # The program looks for its cues under the folder it is started in.
 mkdir "$work/run"
