@@ -94,8 +94,8 @@ int tickedDigits(const QList<QRadioButton*>& options, const DigitCount* table) {
     return table[options.size() - 1].digits;
 }
 
-QPixmap picture(const char* name) {
-    return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
+QString picture(const char* name) {
+    return QStringLiteral(":/pictures/") + QLatin1String(name);
 }
 
 // Centred on the screen; where the screen is too small for that, at the top-left of its

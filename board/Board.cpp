@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -219,7 +220,7 @@ void Board::createMistakeDisplay() {
 
     Img_aporia = new QLabel(Fra_sos);
     setTwipsGeometry(*Img_aporia, 120, 240, 510, 525);
-    Img_aporia->setPixmap(QPixmap(QStringLiteral(":/pictures/stop.png")));
+    Img_aporia->setPixmap(screenPicture(QStringLiteral(":/pictures/stop.png")));
 
     LabelLook left;
     left.font = sansFont(13.5, true);
@@ -252,7 +253,7 @@ void Board::createMistakeDisplay() {
 
     Cmd_back = new QPushButton(&form);
     setTwipsGeometry(*Cmd_back, 8040, 1680, 615, 375);
-    Cmd_back->setIcon(QPixmap(QStringLiteral(":/pictures/back.png")));
+    Cmd_back->setIcon(QIcon(QStringLiteral(":/pictures/back.png")));
     Cmd_back->setIconSize(QSize(35, 19));
     Cmd_back->hide();
 

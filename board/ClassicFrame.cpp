@@ -3,7 +3,6 @@
 #include <QChildEvent>
 #include <QPainter>
 #include <QStyle>
-#include <qdrawutil.h>
 
 namespace {
 
@@ -48,7 +47,19 @@ void ClassicFrame::paintOutline(QWidget& surface) const {
         painter.setClipRegion(QRegion(rect()).subtracted(
             QRect(title.left() - titleGap, 0, title.width() + 2 * titleGap, title.height())));
     }
-    qDrawShadeRect(&painter, frame, palette(), true, 1, 0);
+    // An etched groove of two one-pixel lines, dark then light, filled as
+    // rectangles so they thicken with the screen's scale like everything else.
+    const QColor dark = palette().color(QPalette::Dark);
+    const QColor light = palette().color(QPalette::Light);
+    const int x1 = frame.left(), y1 = frame.top(), x2 = frame.right(), y2 = frame.bottom();
+    painter.fillRect(QRect(x1, y1, x2 - x1, 1), dark);
+    painter.fillRect(QRect(x1, y1, 1, y2 - y1), dark);
+    painter.fillRect(QRect(x1 + 1, y2 - 1, x2 - x1 - 1, 1), dark);
+    painter.fillRect(QRect(x2 - 1, y1 + 1, 1, y2 - y1 - 1), dark);
+    painter.fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, 1), light);
+    painter.fillRect(QRect(x1 + 1, y1 + 1, 1, y2 - y1 - 2), light);
+    painter.fillRect(QRect(x1, y2, x2 - x1 + 1, 1), light);
+    painter.fillRect(QRect(x2, y1, 1, y2 - y1 + 1), light);
     painter.setClipping(false);
     if (!title.isEmpty())
         style()->drawItemText(&painter, title, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,

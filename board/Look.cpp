@@ -1,6 +1,8 @@
 #include "Look.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImageReader>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -87,4 +89,9 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips) {
     // The platform's line end inside the box; the text itself keeps CR LF.
     box->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     return box;
+}
+
+QPixmap screenPicture(const QString& path) {
+    // QIcon finds the @2x twin itself and scales only down from it.
+    return QIcon(path).pixmap(QImageReader(path).size(), qApp->devicePixelRatio());
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 
 class QPlainTextEdit;
@@ -54,3 +55,8 @@ QFont sansFont(double points, bool bold);
 // A multi-line text box on the button-face background, showing text whose lines
 // end in CR LF. Like the classic box it has no scroll bars.
 QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips);
+
+// A picture drawn for the screen's device-pixel ratio: above 1x it is made from
+// the name@2x.png twin of the file, so a dense screen never shows it scaled up.
+// Its logical size stays that of the 1x file.
+QPixmap screenPicture(const QString& path);
