@@ -265,6 +265,7 @@ void MainWindow::createButtons() {
     ui.Cmd_start->setToolTip(QStringLiteral("Έναρξη"));
     ui.Lbl_start =
         makeCaption(form, QStringLiteral("Έναρξη"), QRect(360, 5520, 1335, 375), Colour::DarkGreen);
+    carryOverhang(*ui.Lbl_start);
 
     ui.Cmd_flag = new PictureButton(picture("flag.png"), picture("flag_inverted.png"), form);
     setTwipsGeometry(*ui.Cmd_flag, 6960, 4320, 495, 495);
@@ -276,6 +277,7 @@ void MainWindow::createButtons() {
     palette.setColor(QPalette::Window, colour(SystemColour::ButtonFace));
     ui.Lbl_flag->setPalette(palette);
     ui.Lbl_flag->setAutoFillBackground(true);
+    carryOverhang(*ui.Lbl_flag);
     ui.Lbl_flag->hide();
 }
 

@@ -290,6 +290,9 @@ void Board::createStepList() {
     for (int i = Label1.first; i <= Label1.last; ++i) {
         QLabel* label =
             makeLabel(Fra_vhmata, captions[i], QRect(240, 480 + 480 * i, 3495, 375), {});
+        // Highlighted, the caption stands a pixel in from the border on the left and
+        // keeps a pixel clear of it on the right, as on the left.
+        narrowToFit(*label, label->width() - 3);
         label->show();
         Label1.set(i, label);
     }
