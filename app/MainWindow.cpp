@@ -482,6 +482,15 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 // other control can take it; keys would then still go to the hidden control.
 // Like the classic window, the window itself takes the keys instead.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The introductory texts would take Enter for a new line; like a classic
+    // multi-line box on a form with a default button, they leave it to Start.
+    if (event->type() == QEvent::KeyPress && (watched == ui.Txt_info1 || watched == ui.Txt_info2)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !ui.Cmd_start->isHidden()) {
+            ui.Cmd_start->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::HideToParent) {
         QWidget* focus = focusWidget();
         auto* hidden = qobject_cast<QWidget*>(watched);
