@@ -1,5 +1,6 @@
 #include "Board.h"
 
+#include "BoardNarrator.h"
 #include "Look.h"
 
 #include <QCoreApplication>
@@ -112,7 +113,10 @@ Board::Board(QWidget& form) : form(form) {
     createMistakeDisplay();
     createStepList();
     raiseControls();
+    narration = std::make_unique<BoardNarrator>(*this, form);
 }
+
+Board::~Board() = default;
 
 void Board::createWrittenDivision() {
     const QColor windowText = colour(SystemColour::WindowText);
@@ -309,6 +313,7 @@ void Board::highlight(QLabel& stepLabel) {
     QPalette palette = stepLabel.palette();
     palette.setColor(QPalette::Window, colour(SystemColour::TitleBarText));
     stepLabel.setPalette(palette);
+    stepLabel.setAccessibleDescription(QStringLiteral("Τρέχον βήμα"));
 }
 
 void Board::clear(QLabel& stepLabel) {
@@ -316,6 +321,7 @@ void Board::clear(QLabel& stepLabel) {
     QPalette palette = stepLabel.palette();
     palette.setColor(QPalette::Window, colour(SystemColour::ButtonFace));
     stepLabel.setPalette(palette);
+    stepLabel.setAccessibleDescription(QString());
 }
 
 bool Board::isHighlighted(const QLabel& stepLabel) {
@@ -327,6 +333,7 @@ bool Board::isHighlighted(const QLabel& stepLabel) {
 // first, then whatever is dirty is painted and flushed at once. Input events come
 // through another queue, so none is handled here.
 void Board::Refresh() {
+    narration->update();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     QWidget* window = form.window();
     QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
