@@ -2,6 +2,7 @@
 
 #include "Look.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,8 @@
 AboutWindow::AboutWindow(QWidget& mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), mainWindow(mainWindow) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // For the window manager and the task list; the window itself shows no title bar.
+    setWindowTitle(QStringLiteral("Για το πρόγραμμα"));
     setFixedSize(toPixels(4920), toPixels(2940));
     QPalette background = palette();
     background.setColor(QPalette::Window, colour(SystemColour::Window));
@@ -28,16 +31,17 @@ AboutWindow::AboutWindow(QWidget& mainWindow)
 }
 
 void AboutWindow::mousePressEvent(QMouseEvent*) {
-    dismiss();
+    close();
 }
 
 void AboutWindow::keyPressEvent(QKeyEvent* event) {
     if (!event->text().isEmpty())
-        dismiss();
+        close();
 }
 
-// The main window first, so the program never has no window shown.
-void AboutWindow::dismiss() {
+// Every way of closing comes here, the window manager's too. The main window
+// first, so the program never has no window shown.
+void AboutWindow::closeEvent(QCloseEvent* event) {
     mainWindow.show();
-    close();
+    QWidget::closeEvent(event);
 }

@@ -6,8 +6,11 @@ class QLabel;
 
 // The about picture, in a window of its own without a title bar. The main
 // window is hidden while it is open and comes back, exactly as it was, at a
-// click or at any key that types a character.
+// click or at any key that types a character, and whenever the window is
+// closed another way (the window manager's close, Alt+F4).
 class AboutWindow : public QWidget {
+    Q_OBJECT
+
 public:
     explicit AboutWindow(QWidget& mainWindow);
 
@@ -16,9 +19,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void dismiss();
-
     QWidget& mainWindow;
 };

@@ -2,6 +2,8 @@
 
 #include "AboutWindow.h"
 #include "Board.h"
+#include "CueFolder.h"
+#include "DigitCounts.h"
 #include "Engine.h"
 #include "LineShape.h"
 #include "Look.h"
@@ -63,19 +65,59 @@ QLabel* makeCaption(QWidget* parent, const QString& caption, QRect twips, quint3
     return label;
 }
 
+// A Greek message box without the style's icons: plain text, plain word buttons.
+// Answers the button pressed.
+QMessageBox::StandardButton
+askPlainly(QWidget* parent, const QString& title, const QString& text,
+           std::initializer_list<std::pair<QMessageBox::StandardButton, QString>> buttons,
+           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+    QMessageBox::StandardButtons standard;
+    for (const auto& [button, caption] : buttons)
+        standard |= button;
+    QMessageBox box(QMessageBox::NoIcon, title, text, standard, parent);
+    for (const auto& [button, caption] : buttons) {
+        box.button(button)->setText(caption);
+        box.button(button)->setIcon(QIcon());
+    }
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+// The ticked option's count; with none ticked, the table's last.
+int tickedDigits(const QList<QRadioButton*>& options, const DigitCount* table) {
+    for (int i = 0; i < options.size(); ++i)
+        if (options[i]->isChecked())
+            return table[i].digits;
+    return table[options.size() - 1].digits;
+}
+
 QPixmap picture(const char* name) {
     return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
+}
+
+// Centred on the screen; where the screen is too small for that, at the top-left of its
+// available area instead, so the menus and Start stay reachable.
+void placeOnScreen(QWidget& window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    if (available.width() < window.width() || available.height() < window.height())
+        window.move(available.topLeft());
+    else
+        window.move(screen->geometry().center() - window.rect().center());
 }
 
 } // namespace
 
 MainWindow::MainWindow(Feedback& feedback)
-    : QMainWindow(nullptr, Qt::FramelessWindowHint), dir1Path(QDir::currentPath()) {
+    : QMainWindow(nullptr, Qt::FramelessWindowHint),
+      dir1Path(CueFolder(QDir::currentPath(), QCoreApplication::applicationDirPath())) {
     setWindowTitle(QStringLiteral("Velmora - velmora@example.org"));
     form = new QWidget(this);
     form->setFont(sansFont(8.25, false));
     setCentralWidget(form);
-    ui.Form1 = this;
 
     createMenus();
     boardElements = std::make_unique<Board>(*form);
@@ -88,7 +130,7 @@ MainWindow::MainWindow(Feedback& feedback)
     boardElements->raiseControls();
     setTabOrder();
 
-    lesson = std::make_unique<Engine>(*boardElements, ui, feedback, dir1Path);
+    lesson = std::make_unique<Engine>(*boardElements, *this, feedback, dir1Path);
     connect(ui.Cmd_start, &QPushButton::clicked, this, [this] { lesson->Cmd_start_Click(); });
     connect(ui.Cmd_flag, &QPushButton::clicked, this, [this] { lesson->Cmd_flag_Click(); });
     connect(boardElements->Cmd_back, &QPushButton::clicked, this,
@@ -100,8 +142,7 @@ MainWindow::MainWindow(Feedback& feedback)
 
     form->setFixedSize(toPixels(9405), toPixels(6285));
     setFixedSize(sizeHint());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    placeOnScreen(*this);
     Form_Load();
     ui.Cmd_start->setFocus();
     qApp->installEventFilter(this);
@@ -194,9 +235,10 @@ void MainWindow::createRandomPanel() {
     }
     ui.Option1->setChecked(true);
     ui.Option6->setChecked(true);
-    for (QRadioButton* option : {ui.Option1, ui.Option2, ui.Option3, ui.Option4, ui.Option5})
-        connect(option, &QRadioButton::clicked, this,
-                [this, option] { applyDividendRule(option); });
+    const QList<QRadioButton*> dividends = dividendOptions();
+    for (int row = 0; row < dividends.size(); ++row)
+        connect(dividends[row], &QRadioButton::clicked, this,
+                [this, row] { applyDividendRule(row); });
     ui.Fra_pshfia->hide();
 
     ui.Lbl_pshfia = new QLabel(
@@ -216,14 +258,14 @@ void MainWindow::createButtons() {
     setTwipsGeometry(*ui.Cmd_start, 480, 4920, 615, 615);
     ui.Cmd_start->setToolTip(QStringLiteral("Έναρξη"));
     ui.Lbl_start =
-        makeCaption(form, QStringLiteral("Έναρξη"), QRect(360, 5520, 1335, 375), 0x00004000);
+        makeCaption(form, QStringLiteral("Έναρξη"), QRect(360, 5520, 1335, 375), Colour::DarkGreen);
 
     ui.Cmd_flag = new PictureButton(picture("flag.png"), picture("flag_inverted.png"), form);
     setTwipsGeometry(*ui.Cmd_flag, 6960, 4320, 495, 495);
     ui.Cmd_flag->setToolTip(QStringLiteral("Φύγαμε..."));
     ui.Cmd_flag->hide();
     ui.Lbl_flag =
-        makeCaption(form, QStringLiteral("Αρχή "), QRect(6960, 4800, 735, 255), 0x00008000);
+        makeCaption(form, QStringLiteral("Αρχή "), QRect(6960, 4800, 735, 255), Colour::Green);
     QPalette palette = ui.Lbl_flag->palette();
     palette.setColor(QPalette::Window, colour(SystemColour::ButtonFace));
     ui.Lbl_flag->setPalette(palette);
@@ -248,65 +290,160 @@ void MainWindow::setTabOrder() {
 
 void MainWindow::Form_Load() {
     ui.Option3->setChecked(true);
-    applyDividendRule(ui.Option3);
+    applyDividendRule(int(dividendOptions().indexOf(ui.Option3)));
     ui.Option7->setChecked(true);
 }
 
 void MainWindow::chooseCustomMode() {
     ui.mnuCustomItem->setChecked(true);
     ui.MnuRandomItem->setChecked(false);
-    ui.Fra_custom->show();
-    ui.Txt_deos->setFocus();
-    ui.Fra_pshfia->hide();
-    ui.Lbl_pshfia->hide();
+    showSetupPanel();
 }
 
 void MainWindow::chooseRandomMode() {
     ui.MnuRandomItem->setChecked(true);
     ui.mnuCustomItem->setChecked(false);
-    ui.Fra_custom->hide();
-    ui.Fra_pshfia->show();
-    ui.Lbl_pshfia->show();
-    ui.Cmd_start->setFocus();
+    showSetupPanel();
+}
+
+// The ticked mode's panel, with the focus where the pupil goes on from it.
+void MainWindow::showSetupPanel() {
+    const bool random = randomMode();
+    ui.Fra_custom->setVisible(!random);
+    ui.Fra_pshfia->setVisible(random);
+    ui.Lbl_pshfia->setVisible(random);
+    if (random)
+        ui.Cmd_start->setFocus();
+    else
+        ui.Txt_deos->setFocus();
+}
+
+QList<MainWindow::Pace> MainWindow::paces() const {
+    return {{ui.MnuSpeedSlowItem, PaceDays::Slow, 500},
+            {ui.MnuspeedNormalItem, PaceDays::Normal, 400},
+            {ui.MnuSpeedFastItem, PaceDays::Fast, 300}};
 }
 
 void MainWindow::chooseSpeed(QAction* item) {
-    struct Pace {
-        QAction* item;
-        double days;
-        int blinkMs;
-    };
-    const Pace paces[] = {{ui.MnuSpeedSlowItem, PaceDays::Slow, 500},
-                          {ui.MnuspeedNormalItem, PaceDays::Normal, 400},
-                          {ui.MnuSpeedFastItem, PaceDays::Fast, 300}};
-    for (const Pace& pace : paces) {
+    for (const Pace& pace : paces()) {
         pace.item->setChecked(pace.item == item);
         if (pace.item == item) {
-            lesson->state.PauseDays = pace.days;
+            lesson->setPace(pace.days);
             ui.Timer2->setInterval(pace.blinkMs);
         }
     }
 }
 
-// Keeps the pupil from pairing a divisor with as many digits as the dividend.
-void MainWindow::applyDividendRule(QRadioButton* option) {
-    if (option == ui.Option4) {
-        ui.Option6->setChecked(false);
-        ui.Option7->setChecked(true);
-        ui.Option7->setEnabled(true);
-        ui.Option6->setEnabled(false);
-    } else if (option == ui.Option5) {
-        ui.Option6->setChecked(false);
-        ui.Option6->setEnabled(false);
-        ui.Option7->setChecked(false);
-        ui.Option7->setEnabled(false);
-        ui.Option8->setChecked(true);
-        ui.Option8->setEnabled(true);
-    } else {
-        ui.Option6->setEnabled(true);
-        ui.Option7->setEnabled(true);
-        ui.Option8->setEnabled(true);
+QList<QRadioButton*> MainWindow::dividendOptions() const {
+    return {ui.Option1, ui.Option2, ui.Option3, ui.Option4, ui.Option5};
+}
+
+QList<QRadioButton*> MainWindow::divisorOptions() const {
+    return {ui.Option6, ui.Option7, ui.Option8};
+}
+
+// Keeps the pupil from pairing a divisor with as many digits as the dividend:
+// those counts are greyed, and a short dividend takes the longest divisor left.
+void MainWindow::applyDividendRule(int row) {
+    const int digits = dividendDigitCounts[row].digits;
+    const QList<QRadioButton*> divisors = divisorOptions();
+    for (int i = 0; i < divisors.size(); ++i)
+        divisors[i]->setEnabled(divisorDigitCounts[i].digits < digits);
+    if (digits <= divisorDigitCounts[0].digits)
+        for (int i = 0; i < divisors.size(); ++i)
+            if (divisorDigitCounts[i].digits == digits - 1)
+                divisors[i]->setChecked(true);
+}
+
+bool MainWindow::randomMode() const {
+    return ui.MnuRandomItem->isChecked();
+}
+
+QString MainWindow::typedDividend() const {
+    return ui.Txt_deos->text();
+}
+
+QString MainWindow::typedDivisor() const {
+    return ui.Txt_dhs->text();
+}
+
+int MainWindow::dividendDigits() const {
+    return tickedDigits(dividendOptions(), dividendDigitCounts);
+}
+
+int MainWindow::divisorDigits() const {
+    return tickedDigits(divisorOptions(), divisorDigitCounts);
+}
+
+void MainWindow::disableDivisorsOfAtLeast(int digits) {
+    const QList<QRadioButton*> divisors = divisorOptions();
+    for (int i = 0; i < divisors.size(); ++i)
+        if (divisorDigitCounts[i].digits >= digits)
+            divisors[i]->setEnabled(false);
+}
+
+// With no speed ticked, the fast one.
+double MainWindow::tickedPace() const {
+    for (const Pace& pace : paces())
+        if (pace.item->isChecked())
+            return pace.days;
+    return PaceDays::Fast;
+}
+
+void MainWindow::refuseTypedPair() {
+    askPlainly(this, QStringLiteral("Προσοχή !!!"), QStringLiteral("Λάθος εισαγωγή. Ξαναδοκίμασε"),
+               {{QMessageBox::Ok, QStringLiteral("OK")}});
+    ui.Txt_deos->clear();
+    ui.Txt_dhs->clear();
+    ui.Txt_deos->setFocus();
+}
+
+void MainWindow::enterExerciseView() {
+    setFixedWidth(toPixels(9120));
+    ui.Fra_custom->hide();
+    ui.mnuCustomItem->setEnabled(false);
+    ui.MnuRandomItem->setEnabled(false);
+    ui.Txt_info1->hide();
+    ui.Txt_info2->hide();
+    ui.Lbl_flag->show();
+    ui.Fra_pshfia->hide();
+    ui.Cmd_start->hide();
+    ui.Lbl_start->hide();
+    ui.Lbl_pshfia->hide();
+    ui.Cmd_flag->show();
+}
+
+void MainWindow::hideFlag() {
+    ui.Cmd_flag->hide();
+    ui.Lbl_flag->hide();
+}
+
+void MainWindow::leaveExerciseView() {
+    ui.Cmd_start->show();
+    ui.Lbl_start->show();
+    ui.mnuCustomItem->setEnabled(true);
+    ui.MnuRandomItem->setEnabled(true);
+    if (!randomMode()) {
+        ui.Txt_deos->setText(QString());
+        ui.Txt_dhs->setText(QString());
     }
+    showSetupPanel();
+}
+
+void MainWindow::startCircleBlink() {
+    ui.Timer1->start();
+}
+
+void MainWindow::stopCircleBlink() {
+    ui.Timer1->stop();
+}
+
+void MainWindow::startSquaresBlink() {
+    ui.Timer2->start();
+}
+
+void MainWindow::stopSquaresBlink() {
+    ui.Timer2->stop();
 }
 
 void MainWindow::openAbout() {
@@ -355,14 +492,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::confirmExit() {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Τερματισμός"),
-                    QStringLiteral("Θέλεις πραγματικά να τερματίσεις το παιχνίδι;"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ναι"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Όχι"));
-    // Plain word buttons, like the box's plain text without an icon.
-    box.button(QMessageBox::Yes)->setIcon(QIcon());
-    box.button(QMessageBox::No)->setIcon(QIcon());
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return askPlainly(this, QStringLiteral("Τερματισμός"),
+                      QStringLiteral("Θέλεις πραγματικά να τερματίσεις το παιχνίδι;"),
+                      {{QMessageBox::Yes, QStringLiteral("Ναι")},
+                       {QMessageBox::No, QStringLiteral("Όχι")}},
+                      QMessageBox::Yes) == QMessageBox::Yes;
 }

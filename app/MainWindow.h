@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LessonWindow.h"
 #include "SetupElements.h"
 
 #include <QMainWindow>
@@ -12,7 +13,9 @@ class Feedback;
 // The tutor's window: menus with their ticks, the two set-up panels and their
 // option rules, the Start and flag buttons, the timers, key routing to the
 // lesson, and the exit confirmation. The board and the lesson hang on it.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public LessonWindow {
+    Q_OBJECT
+
 public:
     explicit MainWindow(Feedback& feedback);
     ~MainWindow() override;
@@ -23,6 +26,27 @@ public:
 
     static const QString introText;
     static const QString attentionText;
+
+    // What the lesson asks of the window.
+    bool randomMode() const override;
+    QString typedDividend() const override;
+    QString typedDivisor() const override;
+    int dividendDigits() const override;
+    int divisorDigits() const override;
+    void disableDivisorsOfAtLeast(int digits) override;
+    double tickedPace() const override;
+    void refuseTypedPair() override;
+    void enterExerciseView() override;
+    void hideFlag() override;
+    void leaveExerciseView() override;
+    void startCircleBlink() override;
+    void stopCircleBlink() override;
+    void startSquaresBlink() override;
+    void stopSquaresBlink() override;
+
+    // The digit-count options in the order of their tables in DigitCounts.h.
+    QList<QRadioButton*> dividendOptions() const;
+    QList<QRadioButton*> divisorOptions() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -41,12 +65,20 @@ private:
 
     void chooseCustomMode();
     void chooseRandomMode();
+    void showSetupPanel();
     void chooseSpeed(QAction* item);
-    void applyDividendRule(QRadioButton* option);
+    void applyDividendRule(int row);
     void openAbout();
     bool confirmExit();
+    // Each speed item with its pause and its squares' blink.
+    struct Pace {
+        QAction* item;
+        double days;
+        int blinkMs;
+    };
+    QList<Pace> paces() const;
 
-    // The working directory when the window was made: the base of the cue paths.
+    // The base of the cue paths, chosen when the window was made (see CueFolder).
     QString dir1Path;
     QWidget* form;
     SetupElements ui;

@@ -1,10 +1,22 @@
+#include "CommandLine.h"
+#include "DisplayGuard.h"
 #include "MainWindow.h"
+#include "ProgramIcon.h"
 #include "SoundFeedback.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // Before any window system is opened, so --help and --version work without a display.
+    if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv))
+        return *exitCode;
+    PreferX11();
+    // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.
+    DisplayGuard display;
     QApplication app(argc, argv);
+    display.release();
+    // Every window, the about window and the message boxes included, takes it from here.
+    QApplication::setWindowIcon(ProgramIcon());
     SoundFeedback feedback;
     MainWindow window(feedback);
     window.show();

@@ -55,16 +55,16 @@ QRect cell(int left, int top) {
 // Row 6 of the products and its lines stand 120 twips lower than the rule of the
 // other rows would put them; row 6 of the differences keeps to the rule.
 int productTop(int row) {
-    return row < 6 ? 960 + 840 * (row - 1) : 5280;
+    return row < 6 ? 960 + Board::rowPitch * (row - 1) : 5280;
 }
 int differenceTop(int row) {
-    return 1440 + 840 * (row - 1);
+    return 1440 + Board::rowPitch * (row - 1);
 }
 int subtractionLineY(int row) {
-    return row < 6 ? 1320 + 840 * (row - 1) : 5640;
+    return row < 6 ? 1320 + Board::rowPitch * (row - 1) : 5640;
 }
 int minusSignY(int row) {
-    return row < 6 ? 1080 + 840 * (row - 1) : 5400;
+    return row < 6 ? 1080 + Board::rowPitch * (row - 1) : 5400;
 }
 
 // Qt's X11 backing store queues what it painted on the client's connection; the
@@ -125,27 +125,27 @@ void Board::createWrittenDivision() {
     Line1->hide();
     Line2->hide();
 
-    for (int k = 1; k <= 6; ++k) {
-        const int left = 4560 + 360 * (k - 1);
+    for (int k = Lbl_D.first; k <= Lbl_D.last; ++k) {
+        const int left = 4560 + columnPitch * (k - 1);
         Lbl_D.set(k, makeLabel(&form, k == 1 ? "7" : "1", cell(left, 600), {}));
         LabelLook mark;
         mark.font = sansFont(12, false);
-        mark.background = 0x000000FF;
+        mark.background = Colour::Red;
         mark.border = true;
         mark.alignment = Qt::AlignHCenter;
         Lbl_tonos.set(k, makeLabel(&form, QString(), QRect(left, 240, 135, 255), mark));
     }
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = Lbl_di.first; i <= Lbl_di.last; ++i) {
         LabelLook digit;
-        digit.text = 0x00C000C0;
-        digit.alignment = i < 3 ? Qt::AlignRight : Qt::AlignHCenter;
-        Lbl_di.set(i, makeLabel(&form, "1", cell(6840 + 360 * (i - 1), 600), digit));
+        digit.text = Colour::Purple;
+        digit.alignment = i < Lbl_di.last ? Qt::AlignRight : Qt::AlignHCenter;
+        Lbl_di.set(i, makeLabel(&form, "1", cell(6840 + columnPitch * (i - 1), 600), digit));
     }
-    for (int p = 1; p <= 6; ++p) {
+    for (int p = Lbl_phl.first; p <= Lbl_phl.last; ++p) {
         LabelLook digit;
-        digit.text = 0x00008000;
+        digit.text = Colour::Green;
         digit.alignment = Qt::AlignRight;
-        Lbl_phl.set(p, makeLabel(&form, "1", cell(6840 + 360 * (p - 1), 1200), digit));
+        Lbl_phl.set(p, makeLabel(&form, "1", cell(6840 + columnPitch * (p - 1), 1200), digit));
     }
     LabelLook carry;
     carry.font = sansFont(13.5, false);
@@ -157,13 +157,13 @@ void Board::createWrittenDivision() {
 void Board::createGrid() {
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= columns; ++c) {
-            const int left = 4200 + 360 * (c - 1);
+            const int left = 4200 + columnPitch * (c - 1);
             LabelLook product;
-            product.text = 0x000000FF;
+            product.text = Colour::Red;
             Lbl_meriko.set(cellIndex(r, c),
                            makeLabel(&form, "1", cell(left, productTop(r)), product));
             LabelLook difference;
-            difference.text = 0x00FF0000;
+            difference.text = Colour::Blue;
             Lbl_diafora.set(cellIndex(r, c),
                             makeLabel(&form, "1", cell(left, differenceTop(r)), difference));
         }
@@ -173,9 +173,9 @@ void Board::createGrid() {
         const int lineFrom = r == 5 ? 3960 : 4080;
         const int lineTo = r == 4 ? 4440 : (r == 5 ? 4200 : 4320);
         Lin_afairo.set(r, new LineShape(&form, lineFrom, subtractionLineY(r), lineTo,
-                                        subtractionLineY(r), 2, colour(0x000000FF)));
+                                        subtractionLineY(r), 2, colour(Colour::Red)));
         Lin_plhn.set(r, new LineShape(&form, 3960, minusSignY(r), 4200, minusSignY(r), 3,
-                                      colour(0x00000080)));
+                                      colour(Colour::Maroon)));
         Lin_afairo(r).hide();
         Lin_plhn(r).hide();
     }
@@ -187,25 +187,25 @@ void Board::createOutlines() {
     // its difference cells.
     Lin_afairo(6).raise();
     Lin_plhn(6).raise();
-    const QColor darkRed = colour(0x000000C0);
-    for (int i = 1; i <= 3; ++i) {
-        tetr_dhs.set(i, new OutlineShape(&form, OutlineShape::Rectangle, 6840 + 360 * (i - 1), 600,
-                                         375, 375, 1, darkRed));
+    const QColor darkRed = colour(Colour::DarkRed);
+    for (int i = tetr_dhs.first; i <= tetr_dhs.last; ++i) {
+        tetr_dhs.set(i, new OutlineShape(&form, OutlineShape::Rectangle,
+                                         6840 + columnPitch * (i - 1), 600, 375, 375, 1, darkRed));
         tetr_dhs(i).hide();
     }
-    for (int p = 1; p <= 6; ++p) {
-        tetr_phl.set(p, new OutlineShape(&form, OutlineShape::Rectangle, 6840 + 360 * (p - 1), 1200,
-                                         375, 375, 1, darkRed));
+    for (int p = tetr_phl.first; p <= tetr_phl.last; ++p) {
+        tetr_phl.set(p, new OutlineShape(&form, OutlineShape::Rectangle,
+                                         6840 + columnPitch * (p - 1), 1200, 375, 375, 1, darkRed));
         tetr_phl(p).hide();
     }
     Tetr_af = new OutlineShape(&form, OutlineShape::Rectangle, 9960, 2040, 375, 1215, 3,
-                               colour(0x00FF0000));
+                               colour(Colour::Blue));
     Sha_elegxo1 = new OutlineShape(&form, OutlineShape::Rectangle, 6840, 600, 975, 375, 3,
-                                   colour(0x00008000));
+                                   colour(Colour::Green));
     Sha_elegxo2 = new OutlineShape(&form, OutlineShape::Rectangle, 6120, 2280, 375, 375, 3,
-                                   colour(0x00008000));
+                                   colour(Colour::Green));
     Shp_kyklos =
-        new OutlineShape(&form, OutlineShape::Circle, 6720, 1080, 615, 495, 2, colour(0x000000FF));
+        new OutlineShape(&form, OutlineShape::Circle, 6720, 1080, 615, 495, 2, colour(Colour::Red));
     for (QWidget* shape : {static_cast<QWidget*>(Tetr_af), static_cast<QWidget*>(Sha_elegxo1),
                            static_cast<QWidget*>(Sha_elegxo2), static_cast<QWidget*>(Shp_kyklos)})
         shape->hide();
@@ -216,7 +216,7 @@ void Board::createMistakeDisplay() {
     setTwipsGeometry(*Fra_sos, 840, 240, 2775, 1215);
     Fra_sos->setFont(sansFont(9.75, true));
     QPalette framePalette = Fra_sos->palette();
-    framePalette.setColor(QPalette::WindowText, colour(0x000000FF));
+    framePalette.setColor(QPalette::WindowText, colour(Colour::Red));
     Fra_sos->setPalette(framePalette);
     Fra_sos->hide();
 
@@ -226,16 +226,16 @@ void Board::createMistakeDisplay() {
 
     LabelLook left;
     left.font = sansFont(13.5, true);
-    left.text = 0x00FF0000;
+    left.text = Colour::Blue;
     left.alignment = Qt::AlignRight;
     Lbl_M = makeLabel(Fra_sos, QStringLiteral("1458"), QRect(720, 360, 735, 375), left);
     LabelLook sign;
     sign.font = sansFont(18, true);
-    sign.text = 0x000000FF;
+    sign.text = Colour::Red;
     Label3 = makeLabel(Fra_sos, QStringLiteral(">"), QRect(1560, 360, 255, 375), sign);
     LabelLook right;
     right.font = sansFont(13.5, true);
-    right.text = 0x00C000C0;
+    right.text = Colour::Purple;
     Lbl_Af = makeLabel(Fra_sos, QStringLiteral("1456"), QRect(1920, 360, 735, 375), right);
     LabelLook advice;
     advice.font = sansFont(8.25, false);
@@ -262,12 +262,12 @@ void Board::createMistakeDisplay() {
     Lbl_piso = makeLabel(&form, QStringLiteral("Πίσω"), QRect(8040, 2040, 735, 255), {});
     LabelLook heading;
     heading.font = sansFont(9.75, true);
-    heading.text = 0x000000C0;
+    heading.text = Colour::DarkRed;
     Lbl_info = makeLabel(&form, QStringLiteral("Περισσότερες Πληροφορίες"),
                          QRect(240, 2040, 3375, 495), heading);
 
     const QString helpTexts[2] = {tooLargeRemainderHelp, impossibleSubtractionHelp};
-    for (int i = 0; i <= 1; ++i) {
+    for (int i = Txt_info.first; i <= Txt_info.last; ++i) {
         QPlainTextEdit* text = makeTextBox(&form, helpTexts[i], QRect(240, 2280, 3975, 3420));
         text->setFont(sansFont(12, false));
         text->setReadOnly(true);
@@ -289,7 +289,7 @@ void Board::createStepList() {
                                  QStringLiteral("4. Πολλαπλασιάζω"),
                                  QStringLiteral("5. Αφαιρώ"),
                                  QStringLiteral("6. Ελέγχω")};
-    for (int i = 0; i <= 5; ++i) {
+    for (int i = Label1.first; i <= Label1.last; ++i) {
         QLabel* label =
             makeLabel(Fra_vhmata, captions[i], QRect(240, 480 + 480 * i, 3495, 375), {});
         label->show();

@@ -27,6 +27,22 @@ public:
     static constexpr int columns = 7;
     static int cellIndex(int row, int column) { return (row - 1) * columns + column; }
 
+    // Twips from one digit column to the next, and from one working row (a
+    // product and its difference) to the next.
+    static constexpr int columnPitch = 360;
+    static constexpr int rowPitch = 840;
+    // Width per digit of the two check frames, and the minus sign's length.
+    static constexpr int checkDigitWidth = 350;
+    static constexpr int minusSignWidth = 200;
+
+    // Places the lesson computes as it goes, by dividend column, quotient
+    // position or working row.
+    static int subtractionLineRight(int column) { return column * columnPitch + 4440; }
+    static int columnFrameLeft(int column) { return column * columnPitch + 4040; }
+    static int columnFrameTop(int row) { return row * rowPitch - 240; }
+    static int checkFrameTop(int row) { return row * rowPitch + 600; }
+    static int circleLeft(int position) { return position * columnPitch + 6360; }
+
     static const QString tooLargeRemainderHelp;     // Txt_info(0)
     static const QString impossibleSubtractionHelp; // Txt_info(1)
 

@@ -6,6 +6,8 @@
 // A straight line given by its end points in twips, drawn over a transparent
 // background so the elements beneath it stay visible.
 class LineShape : public QWidget {
+    Q_OBJECT
+
 public:
     LineShape(QWidget* parent, int x1, int y1, int x2, int y2, int widthPixels, QColor colour);
 

@@ -35,6 +35,17 @@ constexpr quint32 ButtonShadow = 0x80000010;
 constexpr quint32 ButtonText = 0x80000012;
 } // namespace SystemColour
 
+// The RGB colours the board and the window are drawn with, as &H00BBGGRR&.
+namespace Colour {
+constexpr quint32 Red = 0x000000FF;
+constexpr quint32 DarkRed = 0x000000C0;
+constexpr quint32 Maroon = 0x00000080;
+constexpr quint32 Blue = 0x00FF0000;
+constexpr quint32 Purple = 0x00C000C0;
+constexpr quint32 Green = 0x00008000;
+constexpr quint32 DarkGreen = 0x00004000;
+} // namespace Colour
+
 // Fonts are sized in pixels at 96 dots per inch (12 pt is 16 px) so text keeps
 // to its cells whatever the desktop reports. DejaVu Sans Condensed has the Greek
 // letters and keeps about the width of the narrow fonts the layout was drawn for.

@@ -7,6 +7,8 @@
 // its box, centred in it), drawn over a transparent background so the digits it
 // frames stay visible.
 class OutlineShape : public QWidget {
+    Q_OBJECT
+
 public:
     enum Kind { Rectangle, Circle };
 

@@ -2,15 +2,12 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "LessonWindow.h"
 #include "Look.h"
 #include "NumberText.h"
-#include "SetupElements.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 void Engine::CheckStep() {
     board.Label1(0).setText(QStringLiteral("1.Τονίζω - κατεβάζω"));
@@ -19,9 +16,10 @@ void Engine::CheckStep() {
     Refresh();
     Pause();
 
-    setTwipsWidth(*board.Sha_elegxo1, state.DivisorLen * 350);
-    setTwipsGeometry(*board.Sha_elegxo2, state.LineRight - state.DifferenceLen * 350,
-                     row() * 840 + 600, state.DifferenceLen * 350, 375);
+    setTwipsWidth(*board.Sha_elegxo1, state.DivisorLen * Board::checkDigitWidth);
+    setTwipsGeometry(
+        *board.Sha_elegxo2, state.LineRight - state.DifferenceLen * Board::checkDigitWidth,
+        Board::checkFrameTop(row()), state.DifferenceLen * Board::checkDigitWidth, 375);
     board.Sha_elegxo1->show();
     board.Sha_elegxo2->show();
     Refresh();
@@ -81,22 +79,9 @@ void Engine::BringDown() {
 // The finished division stays on the board until the next Start.
 void Engine::endExercise() {
     PlayCue(QStringLiteral("telos.wav"));
-    for (int i = 0; i <= 5; ++i)
+    for (int i = board.Label1.first; i <= board.Label1.last; ++i)
         board.clear(board.Label1(i));
     board.Fra_vhmata->hide();
-    ui.Cmd_start->show();
-    ui.Lbl_start->show();
+    window.leaveExerciseView();
     Refresh();
-    ui.mnuCustomItem->setEnabled(true);
-    ui.MnuRandomItem->setEnabled(true);
-    if (ui.mnuCustomItem->isChecked()) {
-        ui.Txt_deos->setText(QString());
-        ui.Txt_dhs->setText(QString());
-        ui.Fra_custom->show();
-        ui.Txt_deos->setFocus();
-    } else {
-        ui.Fra_pshfia->show();
-        ui.Lbl_pshfia->show();
-        ui.Cmd_start->setFocus();
-    }
 }

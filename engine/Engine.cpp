@@ -2,11 +2,16 @@
 
 #include "Board.h"
 #include "Feedback.h"
+#include "NumberText.h"
 
 #include <utility>
 
-Engine::Engine(Board& board, SetupElements& ui, Feedback& feedback, QString dir1Path)
-    : board(board), ui(ui), feedback(feedback), dir1Path(std::move(dir1Path)) {}
+Engine::Engine(Board& board, LessonWindow& window, Feedback& feedback, QString dir1Path)
+    : board(board), window(window), feedback(feedback), dir1Path(std::move(dir1Path)) {}
+
+void Engine::setPace(double days) {
+    state.PauseDays = days;
+}
 
 void Engine::KeypadDigit(int digit) {
     state.Digit = static_cast<qint16>(digit);
@@ -24,4 +29,17 @@ void Engine::Pause() {
 
 void Engine::Refresh() {
     board.Refresh();
+}
+
+// The next digit of a product or difference, typed units first: a wrong one is
+// refused with the error cue and leaves the count as it was.
+bool Engine::acceptTypedDigit(const QString& expectedText, int length) {
+    ++state.Typed;
+    if (NumText(state.Digit) != expectedText.mid(length - state.Typed, 1)) {
+        --state.Typed;
+        PlayCue(QStringLiteral("lathos.wav"));
+        return false;
+    }
+    PlayCue(QStringLiteral("type.wav"));
+    return true;
 }

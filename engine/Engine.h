@@ -7,18 +7,20 @@
 
 class Board;
 class Feedback;
-class QLabel;
-struct SetupElements;
+class LessonWindow;
 
 // The lesson itself: Start and the flag, then one step machine that takes every
 // keypad digit and walks the pupil through each quotient position. Its
 // procedures take no arguments; they work on the one ExerciseState and act on
-// the board and the window's elements directly.
+// the board directly, and on the window around it through its verbs.
 class Engine {
 public:
-    Engine(Board& board, SetupElements& ui, Feedback& feedback, QString dir1Path);
+    Engine(Board& board, LessonWindow& window, Feedback& feedback, QString dir1Path);
 
     ExerciseState state;
+
+    // The pupil picked a speed: the pause length from now on, in days.
+    void setPace(double days);
 
     // Events of the window.
     void Cmd_start_Click();
@@ -58,11 +60,15 @@ private:
     bool mistakeDisplayUp() const;
     bool quotientDigitAccepted() const;
     void takeBack();
+    void clearBoard();
+    void resetExercise();
+    void readPair();
+    void writePair();
+    bool acceptTypedDigit(const QString& expectedText, int length);
     void endExercise();
-    void showInputErrorBox();
 
     Board& board;
-    SetupElements& ui;
+    LessonWindow& window;
     Feedback& feedback;
     QString dir1Path;
     std::mt19937 generator;

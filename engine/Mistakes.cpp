@@ -2,15 +2,14 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "LessonWindow.h"
 #include "Look.h"
 #include "NumberText.h"
-#include "SetupElements.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 void setTextColour(QLabel& label, quint32 value) {
@@ -32,19 +31,19 @@ void Engine::ShowSubtractionImpossible() {
     board.Fra_sos->setTitle(QStringLiteral("Η αφαίρεση δε γίνεται"));
     board.Label3->setText(QStringLiteral(">"));
     board.Lbl_vorshlag->setText(QStringLiteral("Μείωσε το πηλίκο ανάλογα ..."));
-    setTextColour(*board.Lbl_M, 0x000000FF);
+    setTextColour(*board.Lbl_M, Colour::Red);
     board.Lbl_M->setText(NumText(state.Product));
     setTextColour(*board.Lbl_Af, SystemColour::ButtonText);
     board.Lbl_Af->setText(NumText(state.PartDividend));
-    setTwipsLeft(*board.Shp_kyklos, state.Pos * 360 + 6360);
+    setTwipsLeft(*board.Shp_kyklos, Board::circleLeft(state.Pos));
     board.Shp_kyklos->show();
     Refresh();
-    ui.Timer1->start();
+    window.startCircleBlink();
     PlayCue(QStringLiteral("global.wav"));
 }
 
 void Engine::ShowRemainderTooLarge() {
-    const QColor red = colour(0x000000FF);
+    const QColor red = colour(Colour::Red);
     board.Sha_elegxo2->setBorderColour(red);
     board.Sha_elegxo1->setBorderColour(red);
     state.Typed = 0;
@@ -57,14 +56,14 @@ void Engine::ShowRemainderTooLarge() {
     board.Lbl_vorshlag->setText(QStringLiteral("Αύξησε το πηλίκο ανάλογα ..."));
     board.Label3->setText(*state.Difference == state.Divisor ? QStringLiteral("=")
                                                              : QStringLiteral(">"));
-    setTextColour(*board.Lbl_M, 0x00FF0000);
+    setTextColour(*board.Lbl_M, Colour::Blue);
     board.Lbl_M->setText(state.DifferenceText);
-    setTextColour(*board.Lbl_Af, 0x00C000C0);
+    setTextColour(*board.Lbl_Af, Colour::Purple);
     board.Lbl_Af->setText(BlankText(state.Divisor));
-    setTwipsLeft(*board.Shp_kyklos, state.Pos * 360 + 6360);
+    setTwipsLeft(*board.Shp_kyklos, Board::circleLeft(state.Pos));
     board.Shp_kyklos->show();
     Refresh();
-    ui.Timer1->start();
+    window.startCircleBlink();
     PlayCue(QStringLiteral("global.wav"));
 }
 
@@ -91,10 +90,10 @@ void Engine::takeBack() {
     board.Cmd_Help->hide();
     board.Txt_info(state.HelpIndex).hide();
     board.Lbl_info->hide();
-    ui.Timer1->stop();
+    window.stopCircleBlink();
     board.Sha_elegxo1->hide();
     board.Sha_elegxo2->hide();
-    const QColor green = colour(0x00008000);
+    const QColor green = colour(Colour::Green);
     board.Sha_elegxo2->setBorderColour(green);
     board.Sha_elegxo1->setBorderColour(green);
     board.Shp_kyklos->hide();

@@ -2,23 +2,16 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "LessonWindow.h"
 #include "NumberText.h"
-#include "SetupElements.h"
 
 #include <QLabel>
-#include <QTimer>
 
 void Engine::HandleProductDigit() {
-    ++state.Typed;
-    const QString expected = state.ProductText.mid(state.ProductLen - state.Typed, 1);
-    if (QString::number(state.Digit) != expected) {
-        --state.Typed;
-        PlayCue(QStringLiteral("lathos.wav"));
+    if (!acceptTypedDigit(state.ProductText, state.ProductLen))
         return;
-    }
-    PlayCue(QStringLiteral("type.wav"));
     QLabel& cell = board.Lbl_meriko(Board::cellIndex(row(), state.Col + 2 - state.Typed));
-    cell.setText(expected);
+    cell.setText(NumText(state.Digit));
     cell.show();
     Refresh();
 
@@ -42,7 +35,7 @@ void Engine::HandleProductDigit() {
         --state.DivisorCursor;
     }
     if (state.Typed == state.ProductLen) {
-        ui.Timer2->stop();
+        window.stopSquaresBlink();
         board.Lbl_krat->hide();
         state.Carry = 0;
         board.tetr_phl(state.Pos).hide();

@@ -2,11 +2,10 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "LessonWindow.h"
 #include "NumberText.h"
-#include "SetupElements.h"
 
 #include <QLabel>
-#include <QTimer>
 
 void Engine::HandleDigit() {
     switch (state.State) {
@@ -83,7 +82,7 @@ void Engine::PlaceQuotientDigit() {
         state.DivisorCursor = state.DivisorLen;
         board.tetr_dhs(state.DivisorCursor).hide();
         board.tetr_phl(state.Pos).show();
-        ui.Timer2->start();
+        window.startSquaresBlink();
     } else if (state.QuotientDigits(state.Pos) != 0) {
         PlayCue(QStringLiteral("lathos.wav"));
     } else {

@@ -2,63 +2,65 @@
 #include "Engine.h"
 
 #include "Board.h"
-#include "Look.h"
+#include "DigitCounts.h"
+#include "LessonWindow.h"
 #include "NumberText.h"
-#include "SetupElements.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <chrono>
 #include <cmath>
 
 void Engine::Cmd_start_Click() {
-    if (!ui.Fra_custom->isHidden() && !CheckTypedNumbers()) {
-        showInputErrorBox();
-        ui.Txt_deos->clear();
-        ui.Txt_dhs->clear();
-        ui.Txt_deos->setFocus();
+    if (!window.randomMode() && !CheckTypedNumbers()) {
+        window.refuseTypedPair();
         return;
     }
 
-    ui.Form1->setFixedWidth(toPixels(9120));
+    window.enterExerciseView();
+    clearBoard();
+    resetExercise();
+    if (window.randomMode())
+        MakeRandomPair();
+    readPair();
+    writePair();
+    state.PauseDays = window.tickedPace();
+}
+
+// The last exercise's rows, quotient and numbers go; the step list comes.
+void Engine::clearBoard() {
     board.Label1(0).setText(QStringLiteral("1.Τονίζω"));
     board.Fra_vhmata->show();
-    ui.Fra_custom->hide();
-    ui.mnuCustomItem->setEnabled(false);
-    ui.MnuRandomItem->setEnabled(false);
-    ui.Txt_info1->hide();
-    ui.Txt_info2->hide();
-    ui.Lbl_flag->show();
-    for (int i = 1; i <= 42; ++i) {
+    for (int i = board.Lbl_meriko.first; i <= board.Lbl_meriko.last; ++i) {
         board.Lbl_meriko(i).hide();
         board.Lbl_diafora(i).hide();
     }
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = board.Lin_afairo.first; i <= board.Lin_afairo.last; ++i) {
         board.Lin_afairo(i).hide();
         board.Lin_plhn(i).hide();
         board.Lbl_D(i).hide();
         board.Lbl_phl(i).hide();
     }
-    for (int i = 1; i <= 3; ++i)
+    for (int i = board.Lbl_di.first; i <= board.Lbl_di.last; ++i)
         board.Lbl_di(i).hide();
+    for (int i = board.Lbl_tonos.first; i <= board.Lbl_tonos.last; ++i)
+        if (!board.Lbl_tonos(i).isHidden())
+            board.Lbl_tonos(i).hide();
+}
 
+void Engine::resetExercise() {
     state.Pos = 1;
     state.Typed = 0;
     state.ZeroCount = 0;
     state.DifferenceLen = 0;
     state.PartText.clear();
     state.State = StateIdle;
-    if (ui.MnuRandomItem->isChecked())
-        MakeRandomPair();
+}
 
+// The pair's digits and lengths, its quotient and the first group.
+void Engine::readPair() {
     const QString dividendText = NumText(state.Dividend);
-    state.Col = static_cast<qint16>(6 - dividendText.size());
+    state.Col = static_cast<qint16>(board.Lbl_D.last - dividendText.size());
     const QString divisorText = NumText(state.Divisor);
     state.DivisorLen = static_cast<qint16>(divisorText.size());
     state.DivisorCursor = state.DivisorLen;
@@ -70,40 +72,30 @@ void Engine::Cmd_start_Click() {
         state.QuotientDigits(i) = *TextToInt(quotientText.at(i - 1));
     for (int i = 1; i <= state.DivisorLen; ++i)
         state.DivisorDigits(i) = *TextToInt(divisorText.at(i - 1));
+}
 
-    ui.Fra_pshfia->hide();
-    for (int i = 1; i <= 6; ++i)
-        if (!board.Lbl_tonos(i).isHidden())
-            board.Lbl_tonos(i).hide();
+// The dividend right-aligned under its marks, the divisor behind the bar.
+void Engine::writePair() {
+    const QString dividendText = NumText(state.Dividend);
+    const QString divisorText = NumText(state.Divisor);
     board.Line1->show();
     board.Line2->show();
     const int n = dividendText.size();
     for (int k = 1; k <= n; ++k) {
-        board.Lbl_D(6 - n + k).setText(dividendText.at(k - 1));
-        board.Lbl_D(6 - n + k).show();
+        board.Lbl_D(board.Lbl_D.last - n + k).setText(dividendText.at(k - 1));
+        board.Lbl_D(board.Lbl_D.last - n + k).show();
     }
     for (int i = 1; i <= state.DivisorLen; ++i) {
         board.Lbl_di(i).setText(divisorText.at(i - 1));
         board.Lbl_di(i).show();
     }
-    ui.Cmd_start->hide();
-    ui.Lbl_start->hide();
-    ui.Lbl_pshfia->hide();
-    ui.Cmd_flag->show();
-
-    if (ui.MnuspeedNormalItem->isChecked())
-        state.PauseDays = PaceDays::Normal;
-    else if (ui.MnuSpeedSlowItem->isChecked())
-        state.PauseDays = PaceDays::Slow;
-    else
-        state.PauseDays = PaceDays::Fast;
 }
 
 // Refuses every typed pair that a later step could not work through. Nothing
 // is written unless the pair is accepted.
 bool Engine::CheckTypedNumbers() {
-    const QString t = ui.Txt_deos->text();
-    const QString u = ui.Txt_dhs->text();
+    const QString t = window.typedDividend();
+    const QString u = window.typedDivisor();
     const std::optional<qint16> divisor = TextToInt(u);
     if (!divisor)
         return false;
@@ -122,58 +114,25 @@ bool Engine::CheckTypedNumbers() {
     return true;
 }
 
-void Engine::showInputErrorBox() {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Προσοχή !!!"),
-                    QStringLiteral("Λάθος εισαγωγή. Ξαναδοκίμασε"), QMessageBox::Ok, ui.Form1);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    box.exec();
-}
-
 void Engine::MakeRandomPair() {
     generator.seed(static_cast<std::mt19937::result_type>(
         std::chrono::system_clock::now().time_since_epoch().count()));
 
-    int dividendRange = 90;
-    int dividendBase = 9;
-    if (ui.Option1->isChecked()) {
-        dividendRange = 900000;
-        dividendBase = 99999;
-    } else if (ui.Option2->isChecked()) {
-        dividendRange = 90000;
-        dividendBase = 9999;
-    } else if (ui.Option3->isChecked()) {
-        dividendRange = 9000;
-        dividendBase = 999;
-    } else if (ui.Option4->isChecked()) {
-        dividendRange = 900;
-        dividendBase = 99;
-        ui.Option6->setEnabled(false);
-    } else {
-        ui.Option6->setEnabled(false);
-        ui.Option7->setEnabled(false);
-    }
-
-    int divisorRange = 8; // a one-digit divisor is 1 to 8
-    int divisorBase = 0;
-    if (ui.Option6->isChecked()) {
-        divisorRange = 900;
-        divisorBase = 99;
-    } else if (ui.Option7->isChecked()) {
-        divisorRange = 90;
-        divisorBase = 9;
-    }
-
+    const DigitCount& dividend = digitCountRow(dividendDigitCounts, window.dividendDigits());
+    // The option rule's greying again, whatever ticked the dividend's option.
+    if (dividend.digits <= divisorDigitCounts[0].digits)
+        window.disableDivisorsOfAtLeast(dividend.digits);
+    const DigitCount& divisor = digitCountRow(divisorDigitCounts, window.divisorDigits());
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     const double r1 = uniform(generator);
     const double r2 = uniform(generator);
-    state.Dividend = std::floor(dividendRange * r1) + dividendBase + 1;
-    state.Divisor = static_cast<qint16>(std::floor(divisorRange * r2) + divisorBase + 1);
+    state.Dividend = std::floor((dividend.last - dividend.first + 1) * r1) + dividend.first;
+    state.Divisor =
+        static_cast<qint16>(std::floor((divisor.last - divisor.first + 1) * r2) + divisor.first);
 }
 
 void Engine::Cmd_flag_Click() {
-    ui.Cmd_flag->hide();
-    ui.Lbl_flag->hide();
+    window.hideFlag();
     MarkFirstDigits();
     ShowAskStep();
     Pause();

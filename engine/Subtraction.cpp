@@ -18,11 +18,12 @@ void Engine::StartSubtraction() {
 
     const int r = row();
     const int w = state.ProductText.size();
-    state.LineRight = static_cast<qint16>(state.Col * 360 + 4440);
-    board.Lin_afairo(r).setX(state.LineRight - w * 360, state.LineRight);
+    state.LineRight = static_cast<qint16>(Board::subtractionLineRight(state.Col));
+    const int lineLeft = state.LineRight - w * Board::columnPitch;
+    board.Lin_afairo(r).setX(lineLeft, state.LineRight);
     board.Lin_afairo(r).show();
-    const int minusLeft = state.LineRight - w * 360 - 200 - state.MinusShift;
-    board.Lin_plhn(r).setX(minusLeft, minusLeft + 200);
+    const int minusLeft = lineLeft - Board::minusSignWidth - state.MinusShift;
+    board.Lin_plhn(r).setX(minusLeft, minusLeft + Board::minusSignWidth);
     board.Lin_plhn(r).show();
     PlayCue(QStringLiteral("Line.wav"));
     Refresh();
@@ -32,8 +33,8 @@ void Engine::StartSubtraction() {
         return;
     }
     state.Typed = 0;
-    setTwipsLeft(*board.Tetr_af, state.Col * 360 + 4040);
-    setTwipsTop(*board.Tetr_af, r * 840 - 240);
+    setTwipsLeft(*board.Tetr_af, Board::columnFrameLeft(state.Col));
+    setTwipsTop(*board.Tetr_af, Board::columnFrameTop(r));
     board.Tetr_af->show();
 }
 
@@ -41,19 +42,13 @@ void Engine::HandleDifferenceDigit() {
     // A subtraction that cannot be done has no difference to type; only Back goes on.
     if (mistakeDisplayUp())
         return;
-    ++state.Typed;
-    const QString expected = state.DifferenceText.mid(state.DifferenceLen - state.Typed, 1);
-    if (NumText(state.Digit) != expected) {
-        --state.Typed;
-        PlayCue(QStringLiteral("lathos.wav"));
+    if (!acceptTypedDigit(state.DifferenceText, state.DifferenceLen))
         return;
-    }
-    PlayCue(QStringLiteral("type.wav"));
     QLabel& cell = board.Lbl_diafora(Board::cellIndex(row(), state.Col + 2 - state.Typed));
-    cell.setText(expected);
+    cell.setText(NumText(state.Digit));
     cell.show();
     if (state.Typed < state.DifferenceLen)
-        setTwipsLeft(*board.Tetr_af, twipsGeometry(*board.Tetr_af).left() - 360);
+        setTwipsLeft(*board.Tetr_af, twipsGeometry(*board.Tetr_af).left() - Board::columnPitch);
     else
         board.Tetr_af->hide();
     Refresh();

@@ -4,10 +4,13 @@
 #include <QFile>
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -18,73 +21,120 @@ using Clock = std::chrono::steady_clock;
 // Keeps a headless machine quiet: ALSA otherwise prints every failed open to stderr.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-struct Sound {
-    std::vector<short> samples; // interleaved
-    int channels = 0;
-    int rate = 0;
-    snd_pcm_uframes_t frames = 0;
+// Opens a cue for reading, or returns -1. Only a regular file is read: a FIFO, a device or a
+// socket could block the reads forever, and a directory holds no sound. O_NONBLOCK keeps the
+// open itself from waiting for a FIFO's writer; on the regular file that passes it changes
+// nothing.
+int OpenRegularFile(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A cue read a block at a time, so memory stays small whatever length the file claims.
+class CueStream {
+public:
+    explicit CueStream(const QString& path) : fd(OpenRegularFile(path)) {
+        if (fd < 0)
+            return;
+        file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+        if (file && (info.channels <= 0 || info.samplerate <= 0)) {
+            sf_close(file);
+            file = nullptr;
+        }
+        if (!file)
+            return;
+        // Float data beyond full scale is clipped rather than wrapped round into noise.
+        sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        // A block of about 16k samples whatever the channel count, and at least one frame.
+        constexpr int kBlockSamples = 16384;
+        blockFrames = std::max(1, kBlockSamples / info.channels);
+        block.resize(static_cast<std::size_t>(blockFrames) *
+                     static_cast<std::size_t>(info.channels));
+    }
+    ~CueStream() {
+        if (file)
+            sf_close(file);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    CueStream(const CueStream&) = delete;
+    CueStream& operator=(const CueStream&) = delete;
+
+    bool isOpen() const { return file != nullptr; }
+    int channels() const { return info.channels; }
+    int rate() const { return info.samplerate; }
+    const short* samples() const { return block.data(); }
+
+    // Reads up to maxFrames (at most one block) into samples(); returns the frames read.
+    long long read(long long maxFrames) {
+        const sf_count_t want = std::min<long long>(blockFrames, maxFrames);
+        return want > 0 ? std::max<sf_count_t>(sf_readf_short(file, block.data(), want), 0) : 0;
+    }
+
+private:
+    int fd;
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+    int blockFrames = 0;
+    std::vector<short> block; // interleaved
 };
 
-bool Decode(const QString& path, Sound& sound) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
-        return false;
-    if (info.channels <= 0 || info.samplerate <= 0) {
-        sf_close(file);
-        return false;
-    }
-    // Read in chunks rather than trusting the header's frame count, which a damaged file can
-    // overstate.
-    constexpr sf_count_t kChunk = 4096;
-    const auto channels = static_cast<std::size_t>(info.channels);
-    for (;;) {
-        const std::size_t used = sound.samples.size();
-        sound.samples.resize(used + kChunk * channels);
-        const sf_count_t got = sf_readf_short(file, sound.samples.data() + used, kChunk);
-        sound.samples.resize(used +
-                             static_cast<std::size_t>(std::max<sf_count_t>(got, 0)) * channels);
-        if (got < kChunk)
-            break;
-    }
-    sf_close(file);
-    sound.channels = info.channels;
-    sound.rate = info.samplerate;
-    sound.frames = sound.samples.size() / channels;
-    return sound.frames > 0;
-}
-
 // Best effort: gives up quietly if the device won't open or fails part-way.
-void PlayOnDevice(const Sound& sound) {
-    snd_pcm_t* pcm = nullptr;
-    // Non-blocking open so a busy device fails instead of hanging the lesson.
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
-        return;
-    bool ok = snd_pcm_nonblock(pcm, 0) == 0 &&
-              snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
-                                 static_cast<unsigned>(sound.channels),
-                                 static_cast<unsigned>(sound.rate), 1, 50000) == 0;
-
-    const short* next = sound.samples.data();
-    snd_pcm_uframes_t left = sound.frames;
-    int stalls = 0; // consecutive writes without progress; bounded so a broken device can't spin
-    while (ok && left > 0) {
-        const snd_pcm_sframes_t written = snd_pcm_writei(pcm, next, left);
-        if (written > 0) {
-            next += static_cast<std::size_t>(written) * static_cast<std::size_t>(sound.channels);
-            left -= static_cast<snd_pcm_uframes_t>(written);
-            stalls = 0;
-            continue;
+class Device {
+public:
+    Device(int channels, int rate) : channels(channels) {
+        // Non-blocking open so a busy device fails instead of hanging the lesson.
+        if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+            pcm = nullptr;
+            return;
         }
-        if (++stalls > 8)
-            ok = false;
-        else if (written < 0 && snd_pcm_recover(pcm, static_cast<int>(written), 1) < 0)
-            ok = false;
+        ok = snd_pcm_nonblock(pcm, 0) == 0 &&
+             snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1,
+                                50000) == 0;
     }
-    if (ok)
-        snd_pcm_drain(pcm);
-    snd_pcm_close(pcm);
-}
+    ~Device() {
+        if (!pcm)
+            return;
+        if (ok)
+            snd_pcm_drain(pcm);
+        snd_pcm_close(pcm);
+    }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    void write(const short* next, long long frames) {
+        auto left = static_cast<snd_pcm_uframes_t>(frames);
+        int stalls =
+            0; // consecutive writes without progress; bounded so a broken device can't spin
+        while (ok && left > 0) {
+            const snd_pcm_sframes_t written = snd_pcm_writei(pcm, next, left);
+            if (written > 0) {
+                next += static_cast<std::size_t>(written) * static_cast<std::size_t>(channels);
+                left -= static_cast<snd_pcm_uframes_t>(written);
+                stalls = 0;
+                continue;
+            }
+            if (++stalls > 8)
+                ok = false;
+            else if (written < 0 && snd_pcm_recover(pcm, static_cast<int>(written), 1) < 0)
+                ok = false;
+        }
+    }
+
+private:
+    snd_pcm_t* pcm = nullptr;
+    bool ok = false;
+    int channels;
+};
 
 void SleepUntil(Clock::time_point end) {
     // sleep_until may wake early on a signal; loop so the wait is never short.
@@ -99,24 +149,57 @@ Clock::duration Seconds(double seconds) {
 
 } // namespace
 
-SoundFeedback::SoundFeedback() {
+SoundFeedback::SoundFeedback(std::chrono::milliseconds cueBound) : cueBound(cueBound) {
     snd_lib_error_set_handler(IgnoreAlsaError);
 }
 
+std::chrono::nanoseconds SoundFeedback::playedLength(long long frames, int rate) const {
+    if (frames <= 0 || rate <= 0)
+        return std::chrono::nanoseconds::zero();
+    const double bound = std::chrono::duration<double>(cueBound).count();
+    return std::chrono::ceil<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(std::min(static_cast<double>(frames) / rate, bound)));
+}
+
 void SoundFeedback::PlayCue(const QString& soundPath) {
-    Sound sound;
-    if (!Decode(soundPath, sound)) {
-        // beep() needs a platform integration; without an application there is nothing to do.
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::beep();
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + cueBound;
+    CueStream cue(soundPath);
+    if (!cue.isOpen()) {
+        alert();
         return;
     }
-    const Clock::time_point start = Clock::now();
-    const Clock::duration length = Seconds(static_cast<double>(sound.frames) / sound.rate);
-    PlayOnDevice(sound);
+    // The bound counted in frames, and on the clock too: at a rate of millions per second a
+    // long file would take longer to decode than it lasts.
+    const auto boundFrames =
+        std::max(1LL, std::llround(std::chrono::duration<double>(cueBound).count() * cue.rate()));
+    long long frames = cue.read(boundFrames);
+    if (frames == 0) {
+        alert();
+        return;
+    }
+    {
+        Device device(cue.channels(), cue.rate());
+        for (long long got = frames;;) {
+            device.write(cue.samples(), got);
+            if (frames >= boundFrames || Clock::now() >= deadline)
+                break;
+            got = cue.read(boundFrames - frames);
+            if (got == 0)
+                break;
+            frames += got;
+        }
+    } // drained
     // After a drain this is normally past already. It covers a missing or failed device, and
     // sinks that take samples faster than real time, so a cue always lasts its own length.
-    SleepUntil(start + length);
+    SleepUntil(start + playedLength(frames, cue.rate()));
+}
+
+void SoundFeedback::alert() {
+    ++alertCount;
+    // beep() needs a platform integration; without an application there is nothing to do.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
 }
 
 void SoundFeedback::Pause(double pauseDays) {

@@ -1,21 +1,63 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the tutor needs to build, run and be tested.
-# Runs as root, or through sudo when there is one.
+# Installs the Debian 12 packages the tutor needs to build, run, be tested and be packaged.
+# Asks dpkg first and installs only what is missing, so a second run needs no root and no
+# network. Runs as root, or through sudo when there is one.
 set -euo pipefail
 
 packages=(
+    # build
     cmake g++ make pkg-config
     qt6-base-dev libgl-dev libxcb1-dev
     libsndfile1-dev libasound2-dev
+    # the fonts the board is laid out for
     fonts-dejavu-core fonts-dejavu-extra
-    libgtest-dev libbenchmark-dev
+    # tests and benchmarks
+    libbenchmark-dev clang-format
+    # validators of the installed files, and the Debian package
+    desktop-file-utils appstream man-db lintian dpkg-dev file
+    # the real screen: X server, input and screenshots
     xvfb xdotool imagemagick
 )
 
+say() { printf 'install-deps: %s\n' "$*"; }
+fail() { printf 'install-deps: %s\n' "$*" >&2; exit 1; }
+
+if [ ! -r /etc/debian_version ] || ! command -v dpkg-query >/dev/null ||
+    ! command -v apt-get >/dev/null; then
+    fail "this is not a Debian system (no /etc/debian_version, dpkg or apt-get); install the packages listed in $0 by hand"
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
+    [ "${status:0:2}" = ii ] || missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    say "all ${#packages[@]} packages are installed already"
+    exit 0
+fi
+say "missing: ${missing[*]}"
+
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        fail "installing needs root, and there is no sudo: run this as root"
+    fi
     as_root=(sudo)
+    say "installing through sudo"
 fi
+
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+say "updating the package lists (apt-get update)..."
+"${as_root[@]}" apt-get update -q || fail "apt-get update failed; is the network or the mirror reachable?"
+say "installing ${#missing[@]} packages and what they need; this can take some minutes..."
+# Progress lines only: what is fetched, unpacked and set up.
+"${as_root[@]}" apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}" |
+    grep --line-buffered -E '^(Get:|Unpacking|Setting up|E:)' || true
+still=()
+for package in "${missing[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
+    [ "${status:0:2}" = ii ] || still+=("$package")
+done
+[ ${#still[@]} -eq 0 ] || fail "these packages could not be installed: ${still[*]}"
+say "done"

@@ -1,8 +1,11 @@
-// Makes Velmora's sound cues and button pictures, so they can be remade from code at any time.
-// Usage: make_assets <output-assets-folder>   (writes <out>/sound/*.wav and <out>/pictures/*.png)
+// Makes Velmora's sound cues, button pictures and application icon, so they can be remade
+// from code at any time.
+// Usage: make_assets <output-assets-folder>
+//   (writes <out>/sound/*.wav, <out>/pictures/*.png and the icon under <out>/icons/hicolor)
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -556,6 +559,143 @@ bool About(const QString& path) {
     return img.save(path, "PNG");
 }
 
+// ---------------------------------------------------------------- application icon
+
+// One drawing, written both as SVG and as PNGs, so the sizes never drift apart.
+struct IconShape {
+    QPainterPath path;
+    QColor fill;
+    QColor stroke; // invalid for none
+    double strokeWidth = 0.0;
+};
+
+constexpr double kIconSide = 256.0;
+
+std::vector<IconShape> IconShapes() {
+    std::vector<IconShape> shapes;
+    auto add = [&](const QPainterPath& path, QColor fill, QColor stroke = QColor(),
+                   double width = 0.0) {
+        shapes.push_back({path, fill, stroke, width});
+    };
+
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(12, 12, 232, 232), 44, 44);
+    add(tile, QColor(58, 124, 200), QColor(32, 84, 150), 6.0);
+
+    // Pole and knob.
+    QPainterPath pole;
+    pole.addRoundedRect(QRectF(50, 42, 14, 178), 5, 5);
+    add(pole, QColor(140, 95, 50), QColor(70, 45, 20), 3.0);
+    QPainterPath knob;
+    knob.addEllipse(QPointF(57, 40), 12, 12);
+    add(knob, QColor(236, 186, 44), QColor(120, 85, 15), 3.0);
+
+    // Waving chequered cloth, 5 x 3 cells, each edge bent by the same sine wave.
+    const double x0 = 64;
+    const double x1 = 214;
+    const double y0 = 54;
+    const double cell = 30;
+    const int cols = 5;
+    const int rows = 3;
+    auto at = [&](double col, double row) {
+        const double u = col / cols;
+        return QPointF(x0 + (x1 - x0) * u, y0 + row * cell + 10.0 * std::sin(u * 2.0 * kPi));
+    };
+    auto patch = [&](double c0, double r0, double c1, double r1) {
+        QPolygonF poly;
+        const int steps = static_cast<int>(std::lround((c1 - c0) * 6));
+        for (int s = 0; s <= steps; ++s)
+            poly << at(c0 + (c1 - c0) * s / steps, r0);
+        for (int s = steps; s >= 0; --s)
+            poly << at(c0 + (c1 - c0) * s / steps, r1);
+        poly << poly.first();
+        QPainterPath path;
+        path.addPolygon(poly);
+        return path;
+    };
+    add(patch(0, 0, cols, rows), Qt::white);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if ((r + c) % 2 == 0)
+                add(patch(c, r, c + 1, r + 1), QColor(20, 20, 20));
+    add(patch(0, 0, cols, rows), QColor(), QColor(20, 20, 20), 4.0);
+
+    // The division sign on a round badge.
+    const QPointF centre(170, 176);
+    QPainterPath badge;
+    badge.addEllipse(centre, 56, 56);
+    add(badge, QColor(214, 40, 46), Qt::white, 8.0);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(centre.x() - 34, centre.y() - 7, 68, 14), 7, 7);
+    add(bar, Qt::white);
+    for (double dy : {-25.0, 25.0}) {
+        QPainterPath dot;
+        dot.addEllipse(centre + QPointF(0, dy), 10, 10);
+        add(dot, Qt::white);
+    }
+    return shapes;
+}
+
+QString SvgColour(const QColor& c) {
+    return c.isValid() ? c.name(QColor::HexRgb) : QStringLiteral("none");
+}
+
+QString SvgPathData(const QPainterPath& path) {
+    QString d;
+    auto num = [](double v) { return QString::number(v, 'f', 2); };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            d += QStringLiteral("M%1 %2").arg(num(e.x), num(e.y));
+        } else if (e.isLineTo()) {
+            d += QStringLiteral("L%1 %2").arg(num(e.x), num(e.y));
+        } else if (e.isCurveTo()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element end = path.elementAt(i + 2);
+            d += QStringLiteral("C%1 %2 %3 %4 %5 %6")
+                     .arg(num(e.x), num(e.y), num(c2.x), num(c2.y), num(end.x), num(end.y));
+            i += 2;
+        }
+    }
+    return d + QStringLiteral("Z");
+}
+
+bool WriteIconSvg(const std::vector<IconShape>& shapes, const QString& path) {
+    QString svg =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                       "viewBox=\"0 0 256 256\">\n");
+    for (const IconShape& s : shapes) {
+        svg += QStringLiteral("  <path d=\"%1\" fill=\"%2\"")
+                   .arg(SvgPathData(s.path), SvgColour(s.fill));
+        if (s.stroke.isValid())
+            svg += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-linejoin=\"round\"")
+                       .arg(SvgColour(s.stroke))
+                       .arg(s.strokeWidth);
+        svg += QStringLiteral("/>\n");
+    }
+    svg += QStringLiteral("</svg>\n");
+    std::ofstream out(QFile::encodeName(path).constData(), std::ios::binary);
+    const QByteArray bytes = svg.toUtf8();
+    out.write(bytes.constData(), bytes.size());
+    return static_cast<bool>(out);
+}
+
+QImage IconImage(const std::vector<IconShape>& shapes, int size) {
+    QImage img = Canvas(size, size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / kIconSide, size / kIconSide);
+    for (const IconShape& s : shapes) {
+        p.setBrush(s.fill.isValid() ? QBrush(s.fill) : QBrush(Qt::NoBrush));
+        p.setPen(s.stroke.isValid()
+                     ? QPen(s.stroke, s.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                     : QPen(Qt::NoPen));
+        p.drawPath(s.path);
+    }
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -617,6 +757,25 @@ int main(int argc, char** argv) {
     picture("stop.png", StopSign());
     if (!About(QDir(pictureDir).filePath(QStringLiteral("about.png")))) {
         ok = false;
+    }
+    // The application icon, laid out as the hicolor theme wants it.
+    const QString iconName = QStringLiteral("org.example.velmora");
+    const QDir icons(out.filePath(QStringLiteral("icons/hicolor")));
+    const std::vector<IconShape> shapes = IconShapes();
+    const QString scalable = icons.filePath(QStringLiteral("scalable/apps"));
+    if (!QDir().mkpath(scalable) ||
+        !WriteIconSvg(shapes, QDir(scalable).filePath(iconName + QStringLiteral(".svg")))) {
+        std::fprintf(stderr, "cannot write the scalable icon\n");
+        ok = false;
+    }
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = icons.filePath(QStringLiteral("%1x%1/apps").arg(size));
+        if (!QDir().mkpath(folder) ||
+            !SavePng(IconImage(shapes, size),
+                     QDir(folder).filePath(iconName + QStringLiteral(".png")))) {
+            std::fprintf(stderr, "cannot write the %d px icon\n", size);
+            ok = false;
+        }
     }
     return ok ? 0 : 1;
 }

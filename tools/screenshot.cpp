@@ -23,9 +23,11 @@ void start(MainWindow& window, const char* dividend, const char* divisor) {
     window.engine().Cmd_flag_Click();
 }
 
-void type(MainWindow& window, const char* digits) {
-    for (const char* d = digits; *d; ++d)
-        window.engine().KeypadDigit(*d - '0');
+// Keypad digits; blanks only group them, as the tests write key sequences.
+void type(MainWindow& window, const char* keys) {
+    for (const char* d = keys; *d; ++d)
+        if (*d != ' ')
+            window.engine().KeypadDigit(*d - '0');
 }
 
 } // namespace
@@ -33,8 +35,8 @@ void type(MainWindow& window, const char* digits) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc != 3) {
-        QTextStream(stderr)
-            << "usage: screenshot start|random|ready|exercise|mistake|help|finished|about FILE.png\n";
+        QTextStream(stderr) << "usage: screenshot "
+                               "start|random|ready|exercise|mistake|help|finished|about FILE.png\n";
         return 2;
     }
     const QString state = QString::fromLocal8Bit(argv[1]);
@@ -51,31 +53,17 @@ int main(int argc, char* argv[]) {
         window.engine().Cmd_start_Click();
     } else if (state == "exercise") {
         start(window, "9576", "42");
-        type(window, "2"
-                     "48"
-                     "11"
-                     "2"
-                     "48"); // 9576 / 42: 2, 84, 11; 117: 2, 84
+        type(window, "2 48 11 2 48"); // 9576 / 42: 2, 84, 11; 117: 2, 84
     } else if (state == "mistake") {
         start(window, "1881", "209");
-        type(window, "0"
-                     "8"
-                     "2761"
-                     "902"); // 8 x 209 = 1672: the remainder 209 is too large
+        type(window, "0 8 2761 902"); // 8 x 209 = 1672: the remainder 209 is too large
     } else if (state == "help") {
         start(window, "84", "7");
-        type(window, "2"
-                     "41");
+        type(window, "2 41");
         window.engine().Cmd_Help_Click();
     } else if (state == "finished") {
         start(window, "636", "6");
-        type(window, "1"
-                     "6"
-                     "0"
-                     "0"
-                     "6"
-                     "63"
-                     "0"); // 636 / 6 = 106
+        type(window, "1 6 0 0 6 63 0"); // 636 / 6 = 106
     } else if (state == "about") {
         auto* about = new AboutWindow(window);
         about->show();

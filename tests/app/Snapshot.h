@@ -115,9 +115,9 @@ inline QStringList snapshot(Tutor& t) {
             line += QStringLiteral(" text=") + text(box->toPlainText());
         if (auto* frame = qobject_cast<const QGroupBox*>(w))
             line += QStringLiteral(" title=") + text(frame->title());
-        if (auto* shape = dynamic_cast<const OutlineShape*>(w))
+        if (auto* shape = qobject_cast<const OutlineShape*>(w))
             line += QStringLiteral(" border=") + shape->borderColour().name();
-        if (auto* shape = dynamic_cast<const LineShape*>(w))
+        if (auto* shape = qobject_cast<const LineShape*>(w))
             line += QStringLiteral(" x=%1..%2").arg(shape->x1()).arg(shape->x2());
         lines << line;
     }

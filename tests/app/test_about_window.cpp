@@ -1,20 +1,23 @@
-// The about picture: it takes the main window's place until a click or a typed
-// character, and the lesson comes back untouched.
+// The about picture: it takes the main window's place until a click, a typed
+// character or any other close, and the lesson comes back untouched.
 #include "AboutWindow.h"
 #include "Snapshot.h"
 #include "Tutor.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QWindow>
+
+#include <functional>
 
 class AboutWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opens();
-    void clickCloses();
     void keys_data();
     void keys();
-    void roundTripMidExercise();
+    void closeWays_data();
+    void closeWays();
 };
 
 namespace {
@@ -22,7 +25,7 @@ namespace {
 AboutWindow* openAbout(Tutor& t) {
     t.ui().MnuInfoAutorItem->trigger();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* about = dynamic_cast<AboutWindow*>(w); about && about->isVisible())
+        if (auto* about = qobject_cast<AboutWindow*>(w); about && about->isVisible())
             return about;
     return nullptr;
 }
@@ -34,19 +37,11 @@ void AboutWindowTest::opens() {
     AboutWindow* about = openAbout(t);
     QVERIFY(about);
     QVERIFY(!t.window.isVisible());
+    QCOMPARE(about->windowTitle(), "Για το πρόγραμμα");
     QCOMPARE(about->size(), QSize(328, 196));
     QCOMPARE(about->Image1->geometry(), QRect(0, 0, 327, 195));
     QVERIFY(!about->Image1->pixmap().isNull());
     about->close();
-}
-
-void AboutWindowTest::clickCloses() {
-    Tutor t;
-    QPointer<AboutWindow> about = openAbout(t);
-    QVERIFY(about);
-    QTest::mouseClick(about->Image1, Qt::LeftButton);
-    QVERIFY(t.window.isVisible());
-    QTRY_VERIFY(about.isNull() || !about->isVisible());
 }
 
 void AboutWindowTest::keys_data() {
@@ -82,7 +77,32 @@ void AboutWindowTest::keys() {
     }
 }
 
-void AboutWindowTest::roundTripMidExercise() {
+using CloseWay = std::function<void(AboutWindow&)>;
+Q_DECLARE_METATYPE(CloseWay)
+
+void AboutWindowTest::closeWays_data() {
+    QTest::addColumn<CloseWay>("close");
+    QTest::newRow("click on the picture")
+        << CloseWay([](AboutWindow& about) { QTest::mouseClick(about.Image1, Qt::LeftButton); });
+    QTest::newRow("click on the uncovered strip") << CloseWay([](AboutWindow& about) {
+        QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(about.width() - 1, 10));
+    });
+    QTest::newRow("typed character")
+        << CloseWay([](AboutWindow& about) { QTest::keyClick(&about, Qt::Key_Q); });
+    QTest::newRow("Escape") << CloseWay(
+        [](AboutWindow& about) { QTest::keyClick(&about, Qt::Key_Escape); });
+    // What a window manager sends for its close button and for Alt+F4: a close
+    // request from the platform, not a click or a key.
+    QTest::newRow("window manager's close, Alt+F4") << CloseWay([](AboutWindow& about) {
+        QVERIFY(about.windowHandle());
+        about.windowHandle()->close();
+    });
+    QTest::newRow("closed by the program") << CloseWay([](AboutWindow& about) { about.close(); });
+}
+
+// Whichever way it goes, the lesson comes back exactly as it was left.
+void AboutWindowTest::closeWays() {
+    QFETCH(CloseWay, close);
     Tutor t;
     t.begin("84", "7");
     t.type("1");
@@ -90,9 +110,10 @@ void AboutWindowTest::roundTripMidExercise() {
     const QStringList before = snapshot(t);
     QPointer<AboutWindow> about = openAbout(t);
     QVERIFY(about);
-    QTest::mouseClick(about->Image1, Qt::LeftButton);
-    QTRY_VERIFY(about.isNull());
+    QVERIFY(!t.window.isVisible());
+    close(*about);
     QVERIFY(t.window.isVisible());
+    QTRY_VERIFY(about.isNull());
     QCOMPARE(snapshot(t), before);
 
     // No control holds the focus, so the keypad still reaches the lesson: 7 x 1.

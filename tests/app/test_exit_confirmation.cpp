@@ -18,47 +18,6 @@ private Q_SLOTS:
 
 namespace {
 
-struct SeenBox {
-    bool seen = false;
-    bool modal = false;
-    QString title;
-    QString text;
-    QStringList buttons;
-    QString defaultButton;
-    QMessageBox::Icon icon = QMessageBox::Information;
-    bool iconPixmapNull = false;
-};
-
-// Waits for the modal box, notes what it shows, and answers it with the button
-// whose caption is given. The owner ends the polling should no box come.
-void answerExitBox(QObject* owner, const QString& answer, SeenBox* seen) {
-    auto* poll = new QTimer(owner);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        seen->seen = true;
-        seen->modal = box->isModal();
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        for (QAbstractButton* b : box->buttons())
-            seen->buttons << b->text();
-        std::sort(seen->buttons.begin(), seen->buttons.end());
-        seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        seen->icon = box->icon();
-        seen->iconPixmapNull = box->iconPixmap().isNull();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == answer) {
-                b->click();
-                return;
-            }
-    });
-    poll->start();
-}
-
 // The menu item, or a close request as the window manager sends it.
 bool askToLeave(Tutor& t, bool fromMenu) {
     if (!fromMenu)
@@ -83,8 +42,7 @@ void ExitConfirmation::box_data() {
 void ExitConfirmation::box() {
     QFETCH(bool, fromMenu);
     Tutor t;
-    SeenBox seen;
-    answerExitBox(&t.window, "Όχι", &seen);
+    MessageBoxAnswer seen(QStringLiteral("Όχι"));
     askToLeave(t, fromMenu);
     QVERIFY(seen.seen);
     QVERIFY(seen.modal);
@@ -117,8 +75,7 @@ void ExitConfirmation::answer() {
     QCOMPARE(t.state().State, StateMultiply);
     const QStringList before = snapshot(t);
     const int cueCount = t.cues().size();
-    SeenBox seen;
-    answerExitBox(&t.window, yes ? "Ναι" : "Όχι", &seen);
+    MessageBoxAnswer seen(yes ? QStringLiteral("Ναι") : QStringLiteral("Όχι"));
     const bool closed = askToLeave(t, fromMenu);
     QVERIFY(seen.seen);
     QCOMPARE(closed, yes);

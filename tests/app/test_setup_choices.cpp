@@ -30,14 +30,10 @@ private Q_SLOTS:
 
 namespace {
 
-// Options by caption: the dividend's "6".."2", the divisor's "/3".."/1".
+// Options by digit count: the dividend's "6".."2", the divisor's "/3".."/1".
 QRadioButton* option(Tutor& t, const QString& name) {
-    SetupElements& ui = t.ui();
-    const QHash<QString, QRadioButton*> options = {
-        {"6", ui.Option1}, {"5", ui.Option2},  {"4", ui.Option3},  {"3", ui.Option4},
-        {"2", ui.Option5}, {"/3", ui.Option6}, {"/2", ui.Option7}, {"/1", ui.Option8},
-    };
-    return options.value(name);
+    return name.startsWith('/') ? t.divisorOption(name.mid(1).toInt())
+                                : t.dividendOption(name.toInt());
 }
 
 QAction* speedItem(Tutor& t, const QString& name) {
@@ -64,6 +60,7 @@ QString nameOf(Tutor& t, QWidget* w) {
 
 } // namespace
 
+// clang-format off
 void SetupChoices::optionRules_data() {
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<QString>("selected");
@@ -77,9 +74,9 @@ void SetupChoices::optionRules_data() {
     QTest::newRow("3 then 5") << QStringList{"3", "5"} << "/2" << true << true << true;
     QTest::newRow("3 then 4") << QStringList{"3", "4"} << "/2" << true << true << true;
     QTest::newRow("2 then 4") << QStringList{"2", "4"} << "/1" << true << true << true;
-    QTest::newRow("3, divisor 1, 3 again")
-        << QStringList{"3", "/1", "3"} << "/2" << false << true << true;
+    QTest::newRow("3, divisor 1, 3 again") << QStringList{"3", "/1", "3"} << "/2" << false << true << true;
 }
+// clang-format on
 
 void SetupChoices::optionRules() {
     QFETCH(QStringList, clicks);
@@ -179,17 +176,17 @@ void SetupChoices::speed() {
     QVERIFY(speedItem(t, item)->isChecked());
 }
 
+// clang-format off
 void SetupChoices::enterRunsStart_data() {
     QTest::addColumn<bool>("inDivisor");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::newRow("Return in Txt_deos") << false << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("keypad Enter in Txt_deos")
-        << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("keypad Enter in Txt_deos") << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
     QTest::newRow("Return in Txt_dhs") << true << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("keypad Enter in Txt_dhs")
-        << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("keypad Enter in Txt_dhs") << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
 }
+// clang-format on
 
 void SetupChoices::enterRunsStart() {
     QFETCH(bool, inDivisor);
@@ -233,27 +230,19 @@ void SetupChoices::enterDuringExercise() {
     QVERIFY(!Tutor::shown(*t.ui().Fra_custom));
 }
 
+// clang-format off
 void SetupChoices::tabOrder_data() {
     QTest::addColumn<bool>("random");
     QTest::addColumn<QStringList>("clicks");
     QTest::addColumn<bool>("backward");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("random, as opened")
-        << true << QStringList{} << false
-        << QStringList{"Option3", "Option7", "Txt_info1", "Txt_info2", "Cmd_start"};
-    QTest::newRow("random, as opened, backward")
-        << true << QStringList{} << true
-        << QStringList{"Txt_info2", "Txt_info1", "Option7", "Option3", "Cmd_start"};
-    QTest::newRow("random, other options selected")
-        << true << QStringList{"2", "4"} << false
-        << QStringList{"Option3", "Option8", "Txt_info1", "Txt_info2", "Cmd_start"};
-    QTest::newRow("random, options chosen by hand")
-        << true << QStringList{"6", "/3"} << false
-        << QStringList{"Option1", "Option6", "Txt_info1", "Txt_info2", "Cmd_start"};
-    QTest::newRow("custom") << false << QStringList{} << false
-                            << QStringList{"Txt_deos", "Txt_dhs", "Txt_info1", "Txt_info2",
-                                           "Cmd_start"};
+    QTest::newRow("random, as opened") << true << QStringList{} << false << QStringList{"Option3", "Option7", "Txt_info1", "Txt_info2", "Cmd_start"};
+    QTest::newRow("random, as opened, backward") << true << QStringList{} << true << QStringList{"Txt_info2", "Txt_info1", "Option7", "Option3", "Cmd_start"};
+    QTest::newRow("random, other options selected") << true << QStringList{"2", "4"} << false << QStringList{"Option3", "Option8", "Txt_info1", "Txt_info2", "Cmd_start"};
+    QTest::newRow("random, options chosen by hand") << true << QStringList{"6", "/3"} << false << QStringList{"Option1", "Option6", "Txt_info1", "Txt_info2", "Cmd_start"};
+    QTest::newRow("custom") << false << QStringList{} << false << QStringList{"Txt_deos", "Txt_dhs", "Txt_info1", "Txt_info2", "Cmd_start"};
 }
+// clang-format on
 
 // From Start, Tab (or Shift+Tab) enters each option group at its selected
 // option and leaves it at the next press; hidden controls are passed over.

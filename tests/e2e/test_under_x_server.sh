@@ -3,12 +3,31 @@
 # X input (xdotool: mouse clicks, keypad digits as keypad key codes with Num
 # Lock on) and judged by screenshots of the X screen (ImageMagick's import),
 # never by the program's memory.
-#   test_under_x_server.sh VELMORA_BINARY SOUND_FOLDER
+#   test_under_x_server.sh build VELMORA_BINARY SOUND_FOLDER
+#       the program started in a folder with a copy of the cues: a whole
+#       exercise with Back, then the flag's marks at the slow pace
+#   test_under_x_server.sh installed PREFIX OPEN_LOG_LIBRARY
+#       the installed program started in an empty folder: the whole exercise,
+#       and every cue it opened is one of the installed ones
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick are missing.
 set -euo pipefail
 
-program=$(realpath "$1")
-sounds=$(realpath "$2")
+mode=$1
+case "$mode" in
+build)
+    program=$(realpath "$2")
+    sounds=$(realpath "$3")
+    ;;
+installed)
+    prefix=$(realpath "$2")
+    program=$prefix/bin/velmora
+    open_log=$(realpath "$3")
+    ;;
+*)
+    echo "usage: $0 build VELMORA_BINARY SOUND_FOLDER | installed PREFIX OPEN_LOG_LIBRARY" >&2
+    exit 2
+    ;;
+esac
 convert=/usr/bin/convert # /usr/local/bin may hold a stand-in of another name
 
 for tool in Xvfb xdotool import "$convert"; do
@@ -45,13 +64,22 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR
+# As in a Wayland session with XWayland: the tutor must still choose X11, where
+# its repaint reaches the screen before it waits.
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP
+export XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-velmora-none
 
-# The program looks for its cues under the folder it is started in.
+# The program looks for its cues under the folder it is started in; an
+# installed one falls back on its own cue folder.
 mkdir "$work/run"
-cp -r "$sounds" "$work/run/sound"
-(cd "$work/run" && exec "$program") >"$work/program.log" 2>&1 &
+if [ "$mode" = build ]; then
+    cp -r "$sounds" "$work/run/sound"
+    (cd "$work/run" && exec "$program") >"$work/program.log" 2>&1 &
+else
+    (cd "$work/run" && OPEN_LOG="$work/opened" LD_PRELOAD="$open_log" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" exec "$program") \
+        >"$work/program.log" 2>&1 &
+fi
 app_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
     fail "no window within 30s: $(cat "$work/program.log")"
@@ -142,6 +170,15 @@ for step in 0 1 2 3 4 5; do
     ! step_highlighted $step || fail "step $((step + 1)) is still highlighted at the end"
 done
 echo "  done after $(elapsed)s"
+
+if [ "$mode" = installed ]; then
+    [ -s "$work/opened" ] || fail "the installed program opened no cue"
+    echo "  cues opened: $(sort -u "$work/opened" | xargs -n1 basename | tr '\n' ' ')"
+    if grep -v -x "$prefix/share/velmora/sound/[A-Za-z]*\.wav" "$work/opened"; then
+        fail "cues opened from outside $prefix/share/velmora/sound (above)"
+    fi
+    exit 0
+fi
 
 echo "1881 / 209 at the slow pace: the flag marks the three digits one at a time"
 click 122 $((9 - (top - Y)))       # "Ρυθμίσεις" on the menu bar

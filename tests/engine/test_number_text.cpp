@@ -17,6 +17,7 @@ private Q_SLOTS:
     void textToInt();
 };
 
+// clang-format off
 void NumberTextTest::numText_data() {
     QTest::addColumn<bool>("set");
     QTest::addColumn<double>("number");
@@ -26,9 +27,9 @@ void NumberTextTest::numText_data() {
     QTest::newRow("negative") << true << -5.0 << "-5";
     QTest::newRow("fraction") << true << 12.5 << "12.5";
     QTest::newRow("unset") << false << 0.0 << "";
-    QTest::newRow("wide whole number written out, not in exponent form")
-        << true << 1e15 << "1000000000000000";
+    QTest::newRow("wide whole number written out, not in exponent form") << true << 1e15 << "1000000000000000";
 }
+// clang-format on
 
 void NumberTextTest::numText() {
     QFETCH(bool, set);

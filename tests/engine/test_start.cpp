@@ -24,64 +24,44 @@ private Q_SLOTS:
     void secondExerciseStartsClean();
     void randomRanges_data();
     void randomRanges();
+    void randomPairGreysLongDivisors_data();
+    void randomPairGreysLongDivisors();
 };
 
+// clang-format off
 void StartTest::typedPairs_data() {
     QTest::addColumn<QString>("dividend");
     QTest::addColumn<QString>("divisor");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("shownDividend");
 
-    QTest::newRow("1234 / 7") << "1234"
-                              << "7" << true << "1234";
-    QTest::newRow("7 / 7") << "7"
-                           << "7" << true << "7";
-    QTest::newRow("987654 / 3") << "987654"
-                                << "3" << true << "987654";
-    QTest::newRow("1E2 reads as 100") << "1E2"
-                                      << "7" << true << "100";
-    QTest::newRow("divisor with a leading blank") << "84"
-                                                  << " 7" << true << "84";
-    QTest::newRow("divisor with a leading zero") << "84"
-                                                 << "07" << true << "84";
-    QTest::newRow("divisor with a plus sign") << "84"
-                                              << "+7" << true << "84";
-    QTest::newRow("999 / 999") << "999"
-                               << "999" << true << "999";
+    QTest::newRow("1234 / 7") << "1234" << "7" << true << "1234";
+    QTest::newRow("7 / 7") << "7" << "7" << true << "7";
+    QTest::newRow("987654 / 3") << "987654" << "3" << true << "987654";
+    QTest::newRow("1E2 reads as 100") << "1E2" << "7" << true << "100";
+    QTest::newRow("divisor with a leading blank") << "84" << " 7" << true << "84";
+    QTest::newRow("divisor with a leading zero") << "84" << "07" << true << "84";
+    QTest::newRow("divisor with a plus sign") << "84" << "+7" << true << "84";
+    QTest::newRow("999 / 999") << "999" << "999" << true << "999";
 
-    QTest::newRow("leading zero") << "0123"
-                                  << "7" << false << "";
-    QTest::newRow("leading blank") << " 123"
-                                   << "7" << false << "";
-    QTest::newRow("trailing blank") << "123 "
-                                    << "7" << false << "";
-    QTest::newRow("plus sign") << "+123"
-                               << "7" << false << "";
-    QTest::newRow("negative dividend") << "-12"
-                                       << "7" << false << "";
-    QTest::newRow("trailing zero of a fraction") << "12.50"
-                                                 << "7" << false << "";
-    QTest::newRow("fraction") << "12.5"
-                              << "7" << false << "";
-    QTest::newRow("1E3 is four characters against three") << "1E3"
-                                                          << "7" << false << "";
-    QTest::newRow("dividend below the divisor") << "5"
-                                                << "7" << false << "";
-    QTest::newRow("empty dividend") << ""
-                                    << "7" << false << "";
-    QTest::newRow("letters as dividend") << "abc"
-                                         << "7" << false << "";
-    QTest::newRow("empty divisor") << "84"
-                                   << "" << false << "";
-    QTest::newRow("letters as divisor") << "84"
-                                        << "abc" << false << "";
-    QTest::newRow("zero divisor") << "84"
-                                  << "0" << false << "";
-    QTest::newRow("negative divisor") << "84"
-                                      << "-5" << false << "";
-    QTest::newRow("divisor 1e3") << "5000"
-                                 << "1e3" << false << "";
+    QTest::newRow("leading zero") << "0123" << "7" << false << "";
+    QTest::newRow("leading blank") << " 123" << "7" << false << "";
+    QTest::newRow("trailing blank") << "123 " << "7" << false << "";
+    QTest::newRow("plus sign") << "+123" << "7" << false << "";
+    QTest::newRow("negative dividend") << "-12" << "7" << false << "";
+    QTest::newRow("trailing zero of a fraction") << "12.50" << "7" << false << "";
+    QTest::newRow("fraction") << "12.5" << "7" << false << "";
+    QTest::newRow("1E3 is four characters against three") << "1E3" << "7" << false << "";
+    QTest::newRow("dividend below the divisor") << "5" << "7" << false << "";
+    QTest::newRow("empty dividend") << "" << "7" << false << "";
+    QTest::newRow("letters as dividend") << "abc" << "7" << false << "";
+    QTest::newRow("empty divisor") << "84" << "" << false << "";
+    QTest::newRow("letters as divisor") << "84" << "abc" << false << "";
+    QTest::newRow("zero divisor") << "84" << "0" << false << "";
+    QTest::newRow("negative divisor") << "84" << "-5" << false << "";
+    QTest::newRow("divisor 1e3") << "5000" << "1e3" << false << "";
 }
+// clang-format on
 
 void StartTest::typedPairs() {
     QFETCH(QString, dividend);
@@ -90,17 +70,14 @@ void StartTest::typedPairs() {
     QFETCH(QString, shownDividend);
 
     Tutor t;
-    QString text;
-    QString title;
-    if (!accepted)
-        Tutor::answerMessageBox(QMessageBox::Ok, &text, &title);
+    MessageBoxAnswer refusal(QStringLiteral("OK"));
     t.start(dividend, divisor);
 
     QCOMPARE(Tutor::shown(*t.ui().Cmd_flag), accepted);
     QCOMPARE(Tutor::shown(*t.ui().Cmd_start), !accepted);
     if (!accepted) {
-        QCOMPARE(text, "Λάθος εισαγωγή. Ξαναδοκίμασε");
-        QCOMPARE(title, "Προσοχή !!!");
+        QCOMPARE(refusal.text, "Λάθος εισαγωγή. Ξαναδοκίμασε");
+        QCOMPARE(refusal.title, "Προσοχή !!!");
         QCOMPARE(t.ui().Txt_deos->text(), "");
         QCOMPARE(t.ui().Txt_dhs->text(), "");
         QCOMPARE(t.window.focusWidget(), t.ui().Txt_deos);
@@ -113,16 +90,12 @@ void StartTest::typedPairs() {
 void StartTest::rejectedPairChangesNothing() {
     Tutor t;
     t.begin("84", "7");
-    t.type("1"
-           "7"
-           "1"
-           "2"
-           "41"
-           "0");
+    t.type("1 7 1 2 41 0");
     QVERIFY(Tutor::shown(*t.ui().Cmd_start));
     const ExerciseState before = t.state();
-    Tutor::answerMessageBox(QMessageBox::Ok);
+    MessageBoxAnswer refusal(QStringLiteral("OK"));
     t.start("05", "3");
+    QVERIFY(refusal.seen);
     QCOMPARE(t.state().Dividend, before.Dividend);
     QCOMPARE(t.state().Divisor, before.Divisor);
     QCOMPARE(t.state().State, before.State);
@@ -133,6 +106,7 @@ void StartTest::rejectedPairChangesNothing() {
     QVERIFY(t.ui().mnuCustomItem->isEnabled());
 }
 
+// clang-format off
 void StartTest::acceptedPairLaysOutTheExercise_data() {
     QTest::addColumn<QString>("dividend");
     QTest::addColumn<QString>("divisor");
@@ -143,23 +117,12 @@ void StartTest::acceptedPairLaysOutTheExercise_data() {
     QTest::addColumn<QString>("partText");
     QTest::addColumn<int>("colAfterFlag");
 
-    QTest::newRow("1234 / 7") << "1234"
-                              << "7" << 2 << true << "176"
-                              << "..x..."
-                              << "1" << 3;
-    QTest::newRow("4567 / 89") << "4567"
-                               << "89" << 2 << true << "51"
-                               << "..xx.."
-                               << "45" << 4;
-    QTest::newRow("987654 / 3") << "987654"
-                                << "3" << 0 << false << "329218"
-                                << "x....."
-                                << "9" << 1;
-    QTest::newRow("108 / 12") << "108"
-                              << "12" << 3 << true << "9"
-                              << "...xx."
-                              << "10" << 5;
+    QTest::newRow("1234 / 7") << "1234" << "7" << 2 << true << "176" << "..x..." << "1" << 3;
+    QTest::newRow("4567 / 89") << "4567" << "89" << 2 << true << "51" << "..xx.." << "45" << 4;
+    QTest::newRow("987654 / 3") << "987654" << "3" << 0 << false << "329218" << "x....." << "9" << 1;
+    QTest::newRow("108 / 12") << "108" << "12" << 3 << true << "9" << "...xx." << "10" << 5;
 }
+// clang-format on
 
 void StartTest::acceptedPairLaysOutTheExercise() {
     QFETCH(QString, dividend);
@@ -220,13 +183,7 @@ void StartTest::acceptedPairLaysOutTheExercise() {
 void StartTest::secondExerciseStartsClean() {
     Tutor t;
     t.begin("636", "6");
-    t.type("1"
-           "6"
-           "0"
-           "0"
-           "6"
-           "63"
-           "0");
+    t.type("1 6 0 0 6 63 0");
     QVERIFY(Tutor::shown(*t.ui().Cmd_start));
     t.start("84", "7");
     const Board& b = t.board();
@@ -251,23 +208,25 @@ void StartTest::secondExerciseStartsClean() {
 }
 
 void StartTest::randomRanges_data() {
-    QTest::addColumn<int>("dividendOption");
-    QTest::addColumn<int>("divisorOption");
+    QTest::addColumn<int>("dividendDigits"); // 0: as the window opens
+    QTest::addColumn<int>("divisorDigits");
     QTest::addColumn<int>("dividendLow");
     QTest::addColumn<int>("dividendHigh");
     QTest::addColumn<int>("divisorLow");
     QTest::addColumn<int>("divisorHigh");
 
-    QTest::newRow("as the window opens: 4 and 2 digits") << 0 << 0 << 1000 << 9999 << 10 << 99;
-    QTest::newRow("6 and 3 digits") << 1 << 6 << 100000 << 999999 << 100 << 999;
-    QTest::newRow("5 and 1 digits") << 2 << 8 << 10000 << 99999 << 1 << 8;
-    QTest::newRow("3 and 2 digits") << 4 << 7 << 100 << 999 << 10 << 99;
-    QTest::newRow("2 and 1 digits") << 5 << 8 << 10 << 99 << 1 << 8;
+    // clang-format off
+    QTest::newRow("as the window opens: 4 and 2 digits") << 0 << 0 << 1000   << 9999   << 10  << 99;
+    QTest::newRow("6 and 3 digits")                      << 6 << 3 << 100000 << 999999 << 100 << 999;
+    QTest::newRow("5 and 1 digits")                      << 5 << 1 << 10000  << 99999  << 1   << 8;
+    QTest::newRow("3 and 2 digits")                      << 3 << 2 << 100    << 999    << 10  << 99;
+    QTest::newRow("2 and 1 digits")                      << 2 << 1 << 10     << 99     << 1   << 8;
+    // clang-format on
 }
 
 void StartTest::randomRanges() {
-    QFETCH(int, dividendOption);
-    QFETCH(int, divisorOption);
+    QFETCH(int, dividendDigits);
+    QFETCH(int, divisorDigits);
     QFETCH(int, dividendLow);
     QFETCH(int, dividendHigh);
     QFETCH(int, divisorLow);
@@ -275,13 +234,10 @@ void StartTest::randomRanges() {
 
     Tutor t;
     t.ui().MnuRandomItem->trigger();
-    QRadioButton* options[] = {nullptr,        t.ui().Option1, t.ui().Option2,
-                               t.ui().Option3, t.ui().Option4, t.ui().Option5,
-                               t.ui().Option6, t.ui().Option7, t.ui().Option8};
-    if (dividendOption)
-        t.click(options[dividendOption]);
-    if (divisorOption)
-        t.click(options[divisorOption]);
+    if (dividendDigits)
+        t.click(t.dividendOption(dividendDigits));
+    if (divisorDigits)
+        t.click(t.divisorOption(divisorDigits));
 
     std::set<int> divisors;
     double previous = -1;
@@ -305,6 +261,35 @@ void StartTest::randomRanges() {
     t.click(t.ui().Cmd_start);
     QVERIFY(Tutor::shown(*t.ui().Cmd_flag));
     QVERIFY(*t.state().Dividend >= dividendLow && *t.state().Dividend <= dividendHigh);
+}
+
+void StartTest::randomPairGreysLongDivisors_data() {
+    QTest::addColumn<int>("dividendDigits");
+    QTest::addColumn<QString>("enabledDivisors"); // of 3, 2 and 1 digits
+
+    // clang-format off
+    QTest::newRow("4 digits grey none")    << 4 << "321";
+    QTest::newRow("3 digits grey 3")       << 3 << ".21";
+    QTest::newRow("2 digits grey 3 and 2") << 2 << "..1";
+    // clang-format on
+}
+
+// The random pair greys the divisors the option rule would, even where the
+// dividend's option was ticked without its rule running.
+void StartTest::randomPairGreysLongDivisors() {
+    QFETCH(int, dividendDigits);
+    QFETCH(QString, enabledDivisors);
+
+    Tutor t;
+    t.ui().MnuRandomItem->trigger();
+    t.divisorOption(1)->setChecked(true);
+    t.dividendOption(dividendDigits)->setChecked(true);
+    t.engine().MakeRandomPair();
+    QString enabled;
+    for (int digits : {3, 2, 1})
+        enabled +=
+            t.divisorOption(digits)->isEnabled() ? QString::number(digits) : QStringLiteral(".");
+    QCOMPARE(enabled, enabledDivisors);
 }
 
 QTEST_MAIN(StartTest)

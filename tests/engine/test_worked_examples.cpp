@@ -13,34 +13,21 @@
 
 namespace {
 
-// A grid row as the pupil sees it: the digit of each shown cell, '.' for a
-// hidden one, columns 1 to 7.
-QString gridRow(const Elements<QLabel, 1, 42>& grid, int r) {
-    QString row;
-    for (int c = 1; c <= Board::columns; ++c) {
-        const QLabel& cell = grid(Board::cellIndex(r, c));
-        row += Tutor::shown(cell) ? cell.text() : QStringLiteral(".");
-    }
-    return row;
-}
-
 // Rows 1 to 6 of products and differences, "products/differences" joined by blanks,
 // leaving out empty rows at the bottom.
 QString grid(Tutor& t) {
     QStringList rows;
     for (int r = 1; r <= Board::rows; ++r)
-        rows << gridRow(t.board().Lbl_meriko, r) + '/' + gridRow(t.board().Lbl_diafora, r);
+        rows << reading::rowPlaces(t.board().Lbl_meriko, r) + '/' +
+                    reading::rowPlaces(t.board().Lbl_diafora, r);
     while (!rows.isEmpty() && rows.last() == QStringLiteral("......./......."))
         rows.removeLast();
     return rows.join(' ');
 }
 
+// The six quotient places, '.' where no digit is shown.
 QString quotient(Tutor& t) {
-    QString digits;
-    for (int p = 1; p <= 6; ++p)
-        digits +=
-            Tutor::shown(t.board().Lbl_phl(p)) ? t.board().Lbl_phl(p).text() : QStringLiteral(".");
-    return digits;
+    return reading::places(t.board().Lbl_phl);
 }
 
 // Cues by name and pauses by their speed: N normal, S slow, F fast.
@@ -60,9 +47,9 @@ QString pace(const RecordingFeedback& feedback) {
 
 QString highlighted(Tutor& t) {
     QString steps;
-    for (int i = 0; i <= 5; ++i)
-        steps += Board::isHighlighted(t.board().Label1(i)) ? QString::number(i + 1)
-                                                           : QStringLiteral(".");
+    const Board& b = t.board();
+    for (int i = b.Label1.first; i <= b.Label1.last; ++i)
+        steps += Board::isHighlighted(b.Label1(i)) ? QString::number(i + 1) : QStringLiteral(".");
     return steps;
 }
 
@@ -94,6 +81,7 @@ private Q_SLOTS:
     void speedChosenDuringAnExercise();
 };
 
+// clang-format off
 void WorkedExamples::rightAnswersToTheEnd_data() {
     QTest::addColumn<QString>("dividend");
     QTest::addColumn<QString>("divisor");
@@ -104,41 +92,13 @@ void WorkedExamples::rightAnswersToTheEnd_data() {
     QTest::addColumn<QString>("rows");
     QTest::addColumn<int>("endState");
 
-    QTest::newRow("84/7 = 12")
-        << "84"
-        << "7" << false << "1 7 1 2 41 0"
-        << "allagi N tonos N N  N tografo N N  type N N Line  type N N fora S tonos S"
-           "  S tografo S S  type type S S Line  type S S fora S telos"
-        << "12...."
-        << ".....7./.....14 .....14/......0" << int(StateSubtract);
-    QTest::newRow("84/7 = 12 at the fast pace, slow after the first right check")
-        << "84"
-        << "7" << true << "1 7 1 2 41 0"
-        << "allagi F tonos F F  F tografo F F  type F F Line  type F F fora S tonos S"
-           "  S tografo S S  type type S S Line  type S S fora S telos"
-        << "12...."
-        << ".....7./.....14 .....14/......0" << int(StateSubtract);
-    QTest::newRow("636/6 = 106, a zero quotient digit uses no row")
-        << "636"
-        << "6" << false << "1 6 0 0 6 63 0"
-        << "allagi N tonos N N  N tografo N N  type N N Line  type N N fora S tonos S"
-           "  S tonos S  S tografo S S  type type S S Line  type S S fora S telos"
-        << "106..."
-        << "....6../....036 .....36/......0" << int(StateSubtract);
-    QTest::newRow("120/12 = 10, a last zero ends the exercise at once")
-        << "120"
-        << "12" << false << "1 21 0 0"
-        << "allagi N tonos N tonos N N  N tografo N N  type type N N Line"
-           "  type N N fora S tonos S  S telos"
-        << "10...."
-        << "....12./.....00" << int(StateAsk);
-    QTest::newRow("36/12 = 3, product as long as the divisor")
-        << "36"
-        << "12" << false << "3 63 0"
-        << "allagi N tonos N tonos N N  N tografo N N  type type N N Line  type N N fora S telos"
-        << "3....."
-        << ".....36/......0" << int(StateSubtract);
+    QTest::newRow("84/7 = 12") << "84" << "7" << false << "1 7 1 2 41 0" << "allagi N tonos N N  N tografo N N  type N N Line  type N N fora S tonos S" "  S tografo S S  type type S S Line  type S S fora S telos" << "12...." << ".....7./.....14 .....14/......0" << int(StateSubtract);
+    QTest::newRow("84/7 = 12 at the fast pace, slow after the first right check") << "84" << "7" << true << "1 7 1 2 41 0" << "allagi F tonos F F  F tografo F F  type F F Line  type F F fora S tonos S" "  S tografo S S  type type S S Line  type S S fora S telos" << "12...." << ".....7./.....14 .....14/......0" << int(StateSubtract);
+    QTest::newRow("636/6 = 106, a zero quotient digit uses no row") << "636" << "6" << false << "1 6 0 0 6 63 0" << "allagi N tonos N N  N tografo N N  type N N Line  type N N fora S tonos S" "  S tonos S  S tografo S S  type type S S Line  type S S fora S telos" << "106..." << "....6../....036 .....36/......0" << int(StateSubtract);
+    QTest::newRow("120/12 = 10, a last zero ends the exercise at once") << "120" << "12" << false << "1 21 0 0" << "allagi N tonos N tonos N N  N tografo N N  type type N N Line" "  type N N fora S tonos S  S telos" << "10...." << "....12./.....00" << int(StateAsk);
+    QTest::newRow("36/12 = 3, product as long as the divisor") << "36" << "12" << false << "3 63 0" << "allagi N tonos N tonos N N  N tografo N N  type type N N Line  type N N fora S telos" << "3....." << ".....36/......0" << int(StateSubtract);
 }
+// clang-format on
 
 void WorkedExamples::rightAnswersToTheEnd() {
     QFETCH(QString, dividend);
@@ -154,7 +114,7 @@ void WorkedExamples::rightAnswersToTheEnd() {
     if (fast)
         t.ui().MnuSpeedFastItem->trigger();
     t.begin(dividend, divisor);
-    t.type(QString(keys).remove(' '));
+    t.type(keys);
 
     QCOMPARE(pace(t.feedback), trace.simplified());
     QCOMPARE(quotient(t), quotientShown);
@@ -264,12 +224,7 @@ void WorkedExamples::quotientDigitTooLarge84By7() {
     QCOMPARE(t.state().Typed, 0);
     QCOMPARE(t.window.focusWidget(), nullptr);
 
-    t.type("1"
-           "7"
-           "1"
-           "2"
-           "41"
-           "0");
+    t.type("1 7 1 2 41 0");
     QCOMPARE(quotient(t), "12....");
     QVERIFY(Tutor::shown(*t.ui().Cmd_start));
 }
@@ -339,8 +294,7 @@ void WorkedExamples::extendedGroupAndCarries108By12() {
 void WorkedExamples::carriesAndAColumnWithout1881By209() {
     Tutor t;
     t.begin("1881", "209");
-    t.type("0"
-           "9");
+    t.type("0 9");
     const Board& b = t.board();
     t.type("1");
     QCOMPARE(b.Lbl_krat->text(), "8");
@@ -372,8 +326,7 @@ void WorkedExamples::subtractionAndCheckPlaces84By7() {
             boxes << twipsGeometry(*b.Sha_elegxo1) << twipsGeometry(*b.Sha_elegxo2);
     };
 
-    t.type("1"
-           "7");
+    t.type("1 7");
     QCOMPARE(t.state().LineRight, 6240);
     QCOMPARE(ends(b.Lin_afairo(1)), qMakePair(5880, 6240));
     QCOMPARE(ends(b.Lin_plhn(1)), qMakePair(5680, 5880));
@@ -395,8 +348,7 @@ void WorkedExamples::subtractionAndCheckPlaces84By7() {
     QCOMPARE(highlighted(t), ".2....");
     QCOMPARE(t.state().PauseDays, PaceDays::Slow);
 
-    t.type("2"
-           "41");
+    t.type("2 41");
     QCOMPARE(ends(b.Lin_afairo(2)), qMakePair(5880, 6600));
     QCOMPARE(ends(b.Lin_plhn(2)), qMakePair(5680, 5880));
     QCOMPARE(twipsGeometry(*b.Tetr_af).topLeft(), QPoint(6200, 1440));
@@ -405,23 +357,17 @@ void WorkedExamples::subtractionAndCheckPlaces84By7() {
     QCOMPARE(boxes[3], QRect(6250, 2280, 350, 375));
 }
 
+// clang-format off
 void WorkedExamples::remainderTooLarge108By12_data() {
     QTest::addColumn<QString>("digit");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("remainder");
     QTest::addColumn<QString>("sign");
 
-    QTest::newRow("8 leaves 12, equal to the divisor") << "8"
-                                                       << "69"
-                                                          "21"
-                                                       << "12"
-                                                       << "=";
-    QTest::newRow("7 leaves 24") << "7"
-                                 << "48"
-                                    "42"
-                                 << "24"
-                                 << ">";
+    QTest::newRow("8 leaves 12, equal to the divisor") << "8" << "69" "21" << "12" << "=";
+    QTest::newRow("7 leaves 24") << "7" << "48" "42" << "24" << ">";
 }
+// clang-format on
 
 void WorkedExamples::remainderTooLarge108By12() {
     QFETCH(QString, digit);
@@ -464,9 +410,7 @@ void WorkedExamples::remainderTooLarge108By12() {
             !Tutor::shown(*b.Lbl_info));
     QCOMPARE(grid(t), "");
     QCOMPARE(quotient(t), "......");
-    t.type("9"
-           "801"
-           "0");
+    t.type("9 801 0");
     QCOMPARE(grid(t), "....108/......0");
     QVERIFY(Tutor::shown(*t.ui().Cmd_start));
 }
@@ -475,10 +419,7 @@ void WorkedExamples::newDigitOverTooLargeRemainder() {
     Tutor t;
     const Board& b = t.board();
     t.begin("108", "12");
-    t.type("0"
-           "8"
-           "69"
-           "21");
+    t.type("0 8 69 21");
     QCOMPARE(grid(t), ".....96/.....12");
 
     t.type("9"); // without Back: the wrong digit and its row go first
@@ -490,8 +431,7 @@ void WorkedExamples::newDigitOverTooLargeRemainder() {
     QCOMPARE(t.state().State, StateMultiply);
     QCOMPARE(t.state().ProductText, "108");
 
-    t.type("801"
-           "0");
+    t.type("801 0");
     // No old digit is left beside the new difference.
     QCOMPARE(grid(t), "....108/......0");
     QVERIFY(Tutor::shown(*t.ui().Cmd_start));
@@ -501,17 +441,14 @@ void WorkedExamples::bothMistakesAtOnePosition96By4() {
     Tutor t;
     const Board& b = t.board();
     t.begin("96", "4");
-    t.type("1"
-           "4"
-           "5"); // 9 - 4 = 5, not smaller than 4
+    t.type("1 4 5"); // 9 - 4 = 5, not smaller than 4
     QCOMPARE(b.Lbl_M->text(), "5");
     QCOMPARE(b.Label3->text(), ">");
     QCOMPARE(b.Lbl_Af->text(), " 4");
     QCOMPARE(t.state().HelpIndex, 0);
     t.click(b.Cmd_back);
 
-    t.type("3"
-           "21"); // 12 cannot be taken from 9
+    t.type("3 21"); // 12 cannot be taken from 9
     QCOMPARE(b.Fra_sos->title(), "Η αφαίρεση δε γίνεται");
     QCOMPARE(b.Lbl_M->text(), "12");
     QCOMPARE(b.Label3->text(), ">");
@@ -520,12 +457,7 @@ void WorkedExamples::bothMistakesAtOnePosition96By4() {
     QCOMPARE(b.Lbl_Af->palette().color(QPalette::WindowText), colour(SystemColour::ButtonText));
     QCOMPARE(t.state().HelpIndex, 1);
     t.click(b.Cmd_back);
-    t.type("2"
-           "8"
-           "1"
-           "4"
-           "61"
-           "0");
+    t.type("2 8 1 4 61 0");
     QCOMPARE(quotient(t), "24....");
     QVERIFY(Tutor::shown(*t.ui().Cmd_start));
 }
@@ -534,15 +466,11 @@ void WorkedExamples::backAfterZeroDigit636By6() {
     Tutor t;
     const Board& b = t.board();
     t.begin("636", "6");
-    t.type("1"
-           "6"
-           "0"
-           "0");
+    t.type("1 6 0 0");
     QCOMPARE(t.state().ZeroCount, 1);
     QCOMPARE(*t.state().PartDividend, 36.0);
     QCOMPARE(t.state().PartText, " 03");
-    t.type("7"
-           "24"); // 42 cannot be taken from 36
+    t.type("7 24"); // 42 cannot be taken from 36
     QCOMPARE(grid(t), "....6../....036 .....42/.......");
     QCOMPARE(twipsGeometry(*b.Shp_kyklos).left(), 7440);
     QVERIFY(Tutor::shown(b.Lin_afairo(2)) && Tutor::shown(b.Lin_plhn(2)));
@@ -553,18 +481,14 @@ void WorkedExamples::backAfterZeroDigit636By6() {
     QVERIFY(Tutor::shown(b.Lin_afairo(1)) && Tutor::shown(b.Lin_plhn(1)));
     QCOMPARE(quotient(t), "10....");
     QCOMPARE(t.state().Pos, 3);
-    t.type("6"
-           "63"
-           "0");
+    t.type("6 63 0");
     QCOMPARE(quotient(t), "106...");
 }
 
 void WorkedExamples::zeroRefusedWhereTheDigitIsNot672By6() {
     Tutor t;
     t.begin("672", "6");
-    t.type("1"
-           "6"
-           "0");
+    t.type("1 6 0");
     t.feedback.clear();
     t.type("0");
     QCOMPARE(pace(t.feedback), "S lathos");
@@ -572,32 +496,21 @@ void WorkedExamples::zeroRefusedWhereTheDigitIsNot672By6() {
     QCOMPARE(t.state().ZeroCount, 0);
     QCOMPARE(t.state().State, StateAsk);
     QCOMPARE(highlighted(t), "..3...");
-    t.type("1"
-           "6"
-           "1"
-           "2"
-           "21"
-           "0");
+    t.type("1 6 1 2 21 0");
     QCOMPARE(quotient(t), "112...");
 }
 
+// clang-format off
 void WorkedExamples::minusSignShiftCountsTheBlank_data() {
     QTest::addColumn<QString>("dividend");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("partText");
     QTest::addColumn<int>("minusShift");
 
-    QTest::newRow("950/12: '95' against '108'") << "950"
-                                                << "9"
-                                                << "95" << 250;
-    QTest::newRow("1175/12: ' 95' against '108'") << "1175"
-                                                  << "0"
-                                                     "9"
-                                                     "801"
-                                                     "9"
-                                                     "9"
-                                                  << " 95" << 0;
+    QTest::newRow("950/12: '95' against '108'") << "950" << "9" << "95" << 250;
+    QTest::newRow("1175/12: ' 95' against '108'") << "1175" << "0" "9" "801" "9" "9" << " 95" << 0;
 }
+// clang-format on
 
 void WorkedExamples::minusSignShiftCountsTheBlank() {
     QFETCH(QString, dividend);
@@ -641,10 +554,7 @@ void WorkedExamples::onlyKeypadDigitsReachTheLesson() {
 void WorkedExamples::aDigitToAFocusedButtonNeverReachesTheLesson() {
     Tutor t;
     t.begin("108", "12");
-    t.type("0"
-           "8"
-           "69"
-           "21");                // the too-large remainder leaves the focus with the window
+    t.type("0 8 69 21");         // the too-large remainder leaves the focus with the window
     t.click(t.board().Cmd_Help); // Help takes the focus and hides itself
     QVERIFY(t.window.focusWidget() != nullptr);
     t.feedback.clear();
@@ -656,9 +566,7 @@ void WorkedExamples::aDigitToAFocusedButtonNeverReachesTheLesson() {
 void WorkedExamples::speedChosenDuringAnExercise() {
     Tutor t;
     t.begin("84", "7");
-    t.type("1"
-           "7"
-           "1"); // a right check sets the slow pace
+    t.type("1 7 1"); // a right check sets the slow pace
     QCOMPARE(t.state().PauseDays, PaceDays::Slow);
     t.ui().MnuSpeedFastItem->trigger();
     QCOMPARE(t.ui().Timer2->interval(), 300);
@@ -666,8 +574,7 @@ void WorkedExamples::speedChosenDuringAnExercise() {
     t.type("2");
     QCOMPARE(pace(t.feedback), "F tografo F F");
     // The next Start takes the menu's speed again.
-    t.type("41"
-           "0");
+    t.type("41 0");
     t.start("84", "7");
     QCOMPARE(t.state().PauseDays, PaceDays::Fast);
 }

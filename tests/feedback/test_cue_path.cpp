@@ -3,46 +3,59 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
-#include <gtest/gtest.h>
+class CuePathTest : public QObject {
+    Q_OBJECT
 
-TEST(CuePath, JoinsAsTextWithNothingAddedOrRemoved) {
-    struct Case {
-        const char* directory;
-        const char* fileName;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"/home/pupil/velmora", "tonos.wav", "/home/pupil/velmora/sound/tonos.wav"},
-        {"/home/pupil/velmora/", "tonos.wav", "/home/pupil/velmora//sound/tonos.wav"},
-        {"/opt/Velmora", "Line.wav", "/opt/Velmora/sound/Line.wav"},
-        {"relative/dir", "BigStep.WAV", "relative/dir/sound/BigStep.WAV"},
-        {"C:/Lessons", "a b.wav", "C:/Lessons/sound/a b.wav"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CuePath(c.directory, c.fileName), QString(c.expected))
-            << c.directory << " + " << c.fileName;
+private Q_SLOTS:
+    void joinsAsTextWithNothingAddedOrRemoved_data();
+    void joinsAsTextWithNothingAddedOrRemoved();
+    void keepsPointingUnderTheCapturedDirectoryAfterTheWorkingDirectoryMoves();
+};
+
+// clang-format off
+void CuePathTest::joinsAsTextWithNothingAddedOrRemoved_data() {
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain")          << "/home/pupil/velmora"  << "tonos.wav"   << "/home/pupil/velmora/sound/tonos.wav";
+    QTest::newRow("trailing slash") << "/home/pupil/velmora/" << "tonos.wav"   << "/home/pupil/velmora//sound/tonos.wav";
+    QTest::newRow("capitals")       << "/opt/Velmora"         << "Line.wav"    << "/opt/Velmora/sound/Line.wav";
+    QTest::newRow("relative")       << "relative/dir"         << "BigStep.WAV" << "relative/dir/sound/BigStep.WAV";
+    QTest::newRow("drive, blank")   << "C:/Lessons"           << "a b.wav"     << "C:/Lessons/sound/a b.wav";
+}
+// clang-format on
+
+void CuePathTest::joinsAsTextWithNothingAddedOrRemoved() {
+    QFETCH(QString, directory);
+    QFETCH(QString, fileName);
+    QFETCH(QString, expected);
+    QCOMPARE(CuePath(directory, fileName), expected);
 }
 
-TEST(CuePath, KeepsPointingUnderTheCapturedDirectoryAfterTheWorkingDirectoryMoves) {
+void CuePathTest::keepsPointingUnderTheCapturedDirectoryAfterTheWorkingDirectoryMoves() {
     QTemporaryDir first, second;
-    ASSERT_TRUE(first.isValid() && second.isValid());
+    QVERIFY(first.isValid() && second.isValid());
     const QString original = QDir::currentPath();
 
-    ASSERT_TRUE(QDir::setCurrent(first.path()));
+    QVERIFY(QDir::setCurrent(first.path()));
     const QString captured = QDir::currentPath();
-    ASSERT_TRUE(QDir(captured).mkpath("sound"));
+    QVERIFY(QDir(captured).mkpath("sound"));
     QFile cue(captured + "/sound/Line.wav");
-    ASSERT_TRUE(cue.open(QIODevice::WriteOnly));
+    QVERIFY(cue.open(QIODevice::WriteOnly));
     cue.close();
 
-    ASSERT_TRUE(QDir::setCurrent(second.path()));
+    QVERIFY(QDir::setCurrent(second.path()));
     const QString path = CuePath(captured, "Line.wav");
     const bool exists = QFile::exists(path);
     const bool existsUnderCurrent = QFile::exists(QDir::current().filePath("sound/Line.wav"));
     QDir::setCurrent(original);
 
-    EXPECT_TRUE(path.startsWith(captured + "/sound/")) << path.toStdString();
-    EXPECT_TRUE(exists) << path.toStdString();
-    EXPECT_FALSE(existsUnderCurrent);
+    QVERIFY2(path.startsWith(captured + "/sound/"), qPrintable(path));
+    QVERIFY2(exists, qPrintable(path));
+    QVERIFY(!existsUnderCurrent);
 }
+
+QTEST_GUILESS_MAIN(CuePathTest)
+#include "test_cue_path.moc"

@@ -1,10 +1,10 @@
 #include "SoundFeedback.h"
 
-#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
-#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <chrono>
@@ -61,63 +61,100 @@ QByteArray HeaderOnlyWav() {
 
 } // namespace
 
-TEST(SoundFeedback, UnplayableFileReturnsWithoutWaitingOutAnyLength) {
+// The cues need a QApplication for QApplication::beep().
+class SoundFeedbackTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unplayableFileReturnsWithoutWaitingOutAnyLength();
+    void validCueLastsAtLeastItsLength_data();
+    void validCueLastsAtLeastItsLength();
+    void productionBoundCutsNoRealCue();
+    void pauseNeverEndsEarly();
+};
+
+void SoundFeedbackTest::unplayableFileReturnsWithoutWaitingOutAnyLength() {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    QVERIFY(dir.isValid());
     QByteArray garbage;
     for (int i = 0; i < 4096; ++i)
         garbage.append(static_cast<char>((i * 37 + 11) & 0xff));
-    ASSERT_TRUE(WriteBytes(dir.filePath("garbage.wav"), garbage));
-    ASSERT_TRUE(WriteBytes(dir.filePath("empty.wav"), QByteArray()));
-    ASSERT_TRUE(WriteBytes(dir.filePath("headeronly.wav"), HeaderOnlyWav()));
+    QVERIFY(WriteBytes(dir.filePath("garbage.wav"), garbage));
+    QVERIFY(WriteBytes(dir.filePath("empty.wav"), QByteArray()));
+    QVERIFY(WriteBytes(dir.filePath("headeronly.wav"), HeaderOnlyWav()));
 
     SoundFeedback fb;
     for (const char* name : {"missing.wav", "garbage.wav", "empty.wav", "headeronly.wav"}) {
         const Clock::time_point start = Clock::now();
         fb.PlayCue(dir.filePath(name));
         // Far below the 60 s the header-only file claims: a bad file beeps, it is not waited out.
-        EXPECT_LT(SecondsSince(start), 10.0) << name;
+        QVERIFY2(SecondsSince(start) < 10.0, name);
     }
 }
 
-TEST(SoundFeedback, ValidCueLastsAtLeastItsLength) {
-    struct Case {
-        const char* name;
-        int format;
-        int channels;
-        int rate;
-        sf_count_t frames;
-    };
-    // The stereo rows would end early if the length were taken from samples, not frames.
-    const Case cases[] = {
-        {"mono16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 2400},
-        {"stereo16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 8820},
-        {"stereoU8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 22050, 4410},
-    };
+// The stereo rows would end early if the length were taken from samples, not frames.
+// clang-format off
+void SoundFeedbackTest::validCueLastsAtLeastItsLength_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("mono16.wav")   << (SF_FORMAT_WAV | SF_FORMAT_PCM_16) << 1 << 8000  << 2400;
+    QTest::newRow("stereo16.wav") << (SF_FORMAT_WAV | SF_FORMAT_PCM_16) << 2 << 44100 << 8820;
+    QTest::newRow("stereoU8.wav") << (SF_FORMAT_WAV | SF_FORMAT_PCM_U8) << 2 << 22050 << 4410;
+}
+// clang-format on
+
+void SoundFeedbackTest::validCueLastsAtLeastItsLength() {
+    QFETCH(int, format);
+    QFETCH(int, channels);
+    QFETCH(int, rate);
+    QFETCH(int, frames);
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    QVERIFY(dir.isValid());
     SoundFeedback fb;
-    for (const Case& c : cases) {
-        const QString path = dir.filePath(c.name);
-        ASSERT_TRUE(WriteTone(path, c.format, c.channels, c.rate, c.frames)) << c.name;
-        const double length = static_cast<double>(c.frames) / c.rate;
-        const Clock::time_point start = Clock::now();
-        fb.PlayCue(path);
-        EXPECT_GE(SecondsSince(start), length) << c.name;
-    }
+    const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(WriteTone(path, format, channels, rate, frames));
+    const double length = static_cast<double>(frames) / rate;
+    const Clock::time_point start = Clock::now();
+    fb.PlayCue(path);
+    QVERIFY(SecondsSince(start) >= length);
 }
 
-TEST(SoundFeedback, PauseNeverEndsEarly) {
+// Checked on the computed length rather than by waiting the bound out.
+void SoundFeedbackTest::productionBoundCutsNoRealCue() {
+    const SoundFeedback fb;
+    const auto seconds = [](std::chrono::nanoseconds d) {
+        return std::chrono::duration<double>(d).count();
+    };
+    const QDir sounds(QStringLiteral(VELMORA_SOUND_DIR));
+    const QStringList cues = sounds.entryList({QStringLiteral("*.wav")}, QDir::Files);
+    QCOMPARE(cues.size(), 9);
+    for (const QString& name : cues) {
+        SF_INFO info{};
+        SNDFILE* file =
+            sf_open(QFile::encodeName(sounds.filePath(name)).constData(), SFM_READ, &info);
+        QVERIFY2(file, qPrintable(name));
+        sf_close(file);
+        QVERIFY2(std::abs(seconds(fb.playedLength(info.frames, info.samplerate)) -
+                          static_cast<double>(info.frames) / info.samplerate) < 1e-6,
+                 qPrintable(name));
+    }
+    // Two hours claimed at 1 Hz, and a terabyte of frames at the highest rate.
+    QCOMPARE(fb.playedLength(7200, 1), SoundFeedback::defaultCueBound);
+    QCOMPARE(fb.playedLength(1LL << 40, 0x7fffffff), SoundFeedback::defaultCueBound);
+    QCOMPARE(SoundFeedback(std::chrono::milliseconds(250)).playedLength(7200, 1),
+             std::chrono::milliseconds(250));
+}
+
+void SoundFeedbackTest::pauseNeverEndsEarly() {
     SoundFeedback fb;
     for (double days : {5e-07, 1e-05, 1e-07}) {
         const Clock::time_point start = Clock::now();
         fb.Pause(days);
-        EXPECT_GE(SecondsSince(start), days * 86400) << days;
+        QVERIFY2(SecondsSince(start) >= days * 86400, qPrintable(QString::number(days)));
     }
 }
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+QTEST_MAIN(SoundFeedbackTest)
+#include "test_sound_feedback.moc"

@@ -17,7 +17,7 @@ namespace {
 const QString impossibleTitle = QStringLiteral("Η αφαίρεση δε γίνεται");
 const QString tooLargeTitle = QStringLiteral("Πολύ μεγάλο υπόλοιπο");
 
-using Cells = Elements<QLabel, 1, 42>;
+using reading::rowText;
 
 // How often the pupil slips, each a chance between 0 and 1.
 struct Slips {
@@ -46,43 +46,19 @@ QString reversed(const QString& s) {
 
 QStringList shownCells(Board& b) {
     QStringList cells;
-    for (int i = 1; i <= 42; ++i) {
+    for (int i = b.Lbl_meriko.first; i <= b.Lbl_meriko.last; ++i) {
         if (Tutor::shown(b.Lbl_meriko(i)))
             cells << QStringLiteral("product %1: %2").arg(i).arg(b.Lbl_meriko(i).text());
         if (Tutor::shown(b.Lbl_diafora(i)))
             cells << QStringLiteral("difference %1: %2").arg(i).arg(b.Lbl_diafora(i).text());
     }
-    for (int p = 1; p <= 6; ++p) {
+    for (int p = b.Lbl_phl.first; p <= b.Lbl_phl.last; ++p) {
         if (Tutor::shown(b.Lbl_phl(p)))
             cells << QStringLiteral("quotient %1: %2").arg(p).arg(b.Lbl_phl(p).text());
         if (Tutor::shown(b.Lbl_tonos(p)))
             cells << QStringLiteral("mark %1").arg(p);
     }
     return cells;
-}
-
-// The shown cells of one row, left to right; *right gets the rightmost shown
-// column (0 when none) and *gap whether a hidden cell lies between shown ones.
-QString rowText(const Cells& cells, int row, int* right = nullptr, bool* gap = nullptr) {
-    QString text;
-    int first = 0;
-    int last = 0;
-    int count = 0;
-    for (int c = 1; c <= Board::columns; ++c) {
-        const QLabel& cell = cells(Board::cellIndex(row, c));
-        if (!Tutor::shown(cell))
-            continue;
-        text += cell.text();
-        if (!first)
-            first = c;
-        last = c;
-        ++count;
-    }
-    if (right)
-        *right = last;
-    if (gap)
-        *gap = count && last - first + 1 != count;
-    return text;
 }
 
 QString lastCue(const Tutor& t) {
@@ -92,7 +68,7 @@ QString lastCue(const Tutor& t) {
 
 int shownTonos(Board& b) {
     int n = 0;
-    for (int k = 1; k <= 6; ++k)
+    for (int k = b.Lbl_tonos.first; k <= b.Lbl_tonos.last; ++k)
         n += Tutor::shown(b.Lbl_tonos(k));
     return n;
 }
@@ -339,7 +315,7 @@ void Pupil::finish() {
     const qint64 a = dividend.toLongLong();
     const QString quotient = QString::number(a / divisor);
     const qint64 remainder = a % divisor;
-    for (int p = 1; p <= 6; ++p) {
+    for (int p = b.Lbl_phl.first; p <= b.Lbl_phl.last; ++p) {
         const bool written = p <= quotient.size();
         QCOMPARE(Tutor::shown(b.Lbl_phl(p)), written);
         if (written)
@@ -378,7 +354,7 @@ void Pupil::finish() {
                  b.Lbl_D(offset + want.differenceRight).x());
     }
     QVERIFY(lowest >= 1);
-    QCOMPARE(rowText(b.Lbl_diafora, lowest).toLongLong(), remainder);
+    QCOMPARE(reading::remainder(b).toLongLong(), remainder);
 }
 
 qint64 seedFromEnvironment() {
@@ -421,24 +397,22 @@ void AutomatedPupil::initTestCase() {
     rng.seed(std::mt19937::result_type(seed));
 }
 
+// clang-format off
 void AutomatedPupil::randomPairs_data() {
     QTest::addColumn<int>("dividendDigits");
     QTest::addColumn<int>("divisorDigits");
     for (int dividendDigits = 2; dividendDigits <= 6; ++dividendDigits)
         for (int divisorDigits = 1; divisorDigits <= std::min(3, dividendDigits - 1);
              ++divisorDigits)
-            QTest::addRow("%d by %d", dividendDigits, divisorDigits)
-                << dividendDigits << divisorDigits;
+            QTest::addRow("%d by %d", dividendDigits, divisorDigits) << dividendDigits << divisorDigits;
 }
+// clang-format on
 
 void AutomatedPupil::randomPairs() {
     QFETCH(int, dividendDigits);
     QFETCH(int, divisorDigits);
     Tutor t;
-    QRadioButton* dividendOptions[] = {t.ui().Option5, t.ui().Option4, t.ui().Option3,
-                                       t.ui().Option2, t.ui().Option1};
-    QRadioButton* divisorOptions[] = {t.ui().Option8, t.ui().Option7, t.ui().Option6};
-    chooseDigitCounts(t, dividendOptions[dividendDigits - 2], divisorOptions[divisorDigits - 1]);
+    chooseDigitCounts(t, t.dividendOption(dividendDigits), t.divisorOption(divisorDigits));
     if (QTest::currentTestFailed())
         return;
 
@@ -500,7 +474,7 @@ void AutomatedPupil::typedPairs() {
     Tutor t;
     const Slips rounds[] = {{}, {0.1, 0.1, 0.2, 0.2}, {0.4, 0.3, 0.4, 0.4}};
     for (const Slips& slips : rounds) {
-        Tutor::answerMessageBox(QMessageBox::Ok); // a refused pair fails below, not hangs
+        MessageBoxAnswer refusal(QStringLiteral("OK")); // a refused pair fails below, not hangs
         t.start(dividend, divisor);
         Pupil pupil(t, rng, slips);
         pupil.work();
@@ -511,6 +485,7 @@ void AutomatedPupil::typedPairs() {
     }
 }
 
+// clang-format off
 void AutomatedPupil::everyMistakeEverywhere_data() {
     QTest::addColumn<double>("wrongDigit");
     QTest::addColumn<double>("wrongZero");
@@ -522,9 +497,9 @@ void AutomatedPupil::everyMistakeEverywhere_data() {
     QTest::newRow("zeros where none belong") << 0.0 << 1.0 << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("too large, then Back") << 0.0 << 0.0 << 1.0 << 0.0 << 0.0 << 0.5;
     QTest::newRow("too small, then Back") << 0.0 << 0.0 << 0.0 << 1.0 << 1.0 << 0.5;
-    QTest::newRow("too small, then the next digit straight away")
-        << 0.0 << 0.0 << 0.0 << 1.0 << 0.0 << 0.0;
+    QTest::newRow("too small, then the next digit straight away") << 0.0 << 0.0 << 0.0 << 1.0 << 0.0 << 0.0;
 }
+// clang-format on
 
 // Every possible slip of one kind at every position it fits.
 void AutomatedPupil::everyMistakeEverywhere() {
@@ -539,7 +514,7 @@ void AutomatedPupil::everyMistakeEverywhere() {
     const char* pairs[][2] = {{"987654", "3"}, {"1234", "7"},   {"40803", "4"},
                               {"98765", "43"}, {"1881", "209"}, {"876543", "987"}};
     for (const auto& pair : pairs) {
-        Tutor::answerMessageBox(QMessageBox::Ok);
+        MessageBoxAnswer refusal(QStringLiteral("OK"));
         t.start(pair[0], pair[1]);
         Pupil pupil(t, rng, slips);
         pupil.work();

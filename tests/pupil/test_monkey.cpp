@@ -11,13 +11,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QWindow>
 #include <QtGlobal>
 #include <iterator>
 #include <random>
 
 namespace {
-
-using Cells = Elements<QLabel, 1, 42>;
 
 struct Tally {
     int events = 0;
@@ -27,15 +26,6 @@ struct Tally {
     int mistakeDisplays = 0;
     int abouts = 0;
 };
-
-// The quotient digits shown, left to right.
-QString shownQuotient(const Board& b) {
-    QString text;
-    for (int p = 1; p <= 6; ++p)
-        if (Tutor::shown(b.Lbl_phl(p)))
-            text += b.Lbl_phl(p).text();
-    return text;
-}
 
 class Monkey {
 public:
@@ -132,13 +122,14 @@ void Monkey::menuChoice() {
     items.at(between(0, int(items.size()) - 1))->trigger();
 }
 
-// The about picture hides the window; a click or a typed character brings it back.
+// The about picture hides the window; a click, a typed character or the window
+// manager's close brings it back.
 void Monkey::about() {
     ++tally.abouts;
     t.ui().MnuInfoAutorItem->trigger();
     QPointer<QWidget> open;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (dynamic_cast<AboutWindow*>(w) && w->isVisible())
+        if (qobject_cast<AboutWindow*>(w) && w->isVisible())
             open = w;
     QVERIFY(open);
     QVERIFY(!t.window.isVisible());
@@ -146,15 +137,23 @@ void Monkey::about() {
         QTest::keyClick(open, Qt::Key_Shift); // no character: it stays
         QVERIFY(open && open->isVisible());
     }
-    if (chance(0.5)) {
+    switch (between(0, 2)) {
+    case 0:
         QTest::mousePress(open, Qt::LeftButton);
         if (open)
             QTest::mouseRelease(open, Qt::LeftButton);
-    } else {
+        break;
+    case 1: {
         const Qt::Key key = Qt::Key(Qt::Key_A + between(0, 25));
         QTest::keyPress(open, key);
         if (open)
             QTest::keyRelease(open, key);
+        break;
+    }
+    default: // the window manager's close, as Alt+F4 or its close button send it
+        QVERIFY(open->windowHandle());
+        open->windowHandle()->close();
+        break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!open || !open->isVisible());
@@ -197,14 +196,8 @@ bool Monkey::step() {
     ++tally.events;
     const bool startShown = Tutor::shown(*t.ui().Cmd_start);
     const bool displayShown = Tutor::shown(*t.board().Cmd_back);
-    bool refused = false;
     // Start may refuse the boxes with a message box, whichever way it was pressed.
-    QTimer::singleShot(0, [&refused] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            refused = true;
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
+    MessageBoxAnswer refusal(QStringLiteral("OK"));
     t.feedback.clear();
 
     QString event;
@@ -237,7 +230,7 @@ bool Monkey::step() {
 
     if (startShown && !Tutor::shown(*t.ui().Cmd_start))
         ++tally.starts;
-    tally.refusedStarts += refused;
+    tally.refusedStarts += refusal.seen;
     tally.mistakeDisplays += !displayShown && Tutor::shown(*t.board().Cmd_back);
     check(event);
     return !QTest::currentTestFailed();
@@ -258,7 +251,7 @@ void Monkey::check(const QString& event) {
         const int row = s.Pos - s.ZeroCount;
         QVERIFY2(row >= 1 && row <= 6, what);
         QVERIFY2(s.Col >= 0 && s.Col <= 6, what);
-        for (int p = s.Pos + 1; p <= 6; ++p)
+        for (int p = s.Pos + 1; p <= b.Lbl_phl.last; ++p)
             QVERIFY2(!Tutor::shown(b.Lbl_phl(p)), what);
         for (int r = 1; r <= Board::rows; ++r) {
             int products = 0;
@@ -299,17 +292,9 @@ void Monkey::checkFinishedBoard(const QString& event) {
         QStringLiteral("%1 / %2 after %3").arg(dividend).arg(divisor).arg(event);
     QVERIFY2(divisor > 0, qPrintable(exercise));
     QVERIFY2(Tutor::shown(*t.ui().Cmd_start), qPrintable(exercise));
-    QCOMPARE(shownQuotient(b), QString::number(dividend / divisor));
-    int lowest = 0;
-    for (int r = 1; r <= Board::rows; ++r)
-        for (int c = 1; c <= Board::columns; ++c)
-            if (Tutor::shown(b.Lbl_diafora(Board::cellIndex(r, c))))
-                lowest = r;
-    QVERIFY2(lowest >= 1, qPrintable(exercise));
-    QString last;
-    for (int c = 1; c <= Board::columns; ++c)
-        if (Tutor::shown(b.Lbl_diafora(Board::cellIndex(lowest, c))))
-            last += b.Lbl_diafora(Board::cellIndex(lowest, c)).text();
+    QCOMPARE(reading::quotient(b), QString::number(dividend / divisor));
+    const QString last = reading::remainder(b);
+    QVERIFY2(!last.isEmpty(), qPrintable(exercise));
     QVERIFY2(last.toLongLong() == dividend % divisor, qPrintable(exercise + ": last row " + last));
 }
 
@@ -359,6 +344,12 @@ void MonkeyTest::longSessions() {
                 return;
             }
         }
+        // Steered as it is, every session works some exercises to their end, so
+        // the finished-board checks above have run.
+        QVERIFY2(monkey.tally.finished > 0,
+                 qPrintable(QStringLiteral("session %1 (seed %2) finished no exercise")
+                                .arg(session)
+                                .arg(qulonglong(seed + session))));
         total.events += monkey.tally.events;
         total.starts += monkey.tally.starts;
         total.refusedStarts += monkey.tally.refusedStarts;

@@ -22,10 +22,9 @@ void MonkeyFindings::exponentDividendRefused_data() {
 void MonkeyFindings::exponentDividendRefused() {
     QFETCH(QString, dividend);
     Tutor t;
-    QString text;
-    Tutor::answerMessageBox(QMessageBox::Ok, &text);
+    MessageBoxAnswer refusal(QStringLiteral("OK"));
     t.start(dividend, "7");
-    QCOMPARE(text, "Λάθος εισαγωγή. Ξαναδοκίμασε");
+    QCOMPARE(refusal.text, "Λάθος εισαγωγή. Ξαναδοκίμασε");
     QVERIFY(Tutor::shown(*t.ui().Cmd_start));
     QVERIFY(!Tutor::shown(*t.ui().Cmd_flag));
 

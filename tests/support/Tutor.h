@@ -1,15 +1,17 @@
 #pragma once
 
 #include "Board.h"
+#include "BoardReading.h"
+#include "DigitCounts.h"
 #include "Engine.h"
 #include "MainWindow.h"
+#include "MessageBoxAnswer.h"
 #include "RecordingFeedback.h"
 #include "SetupElements.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -41,10 +43,12 @@ public:
         QTest::keyClick(target ? target : &window, key, modifiers);
     }
 
-    // Keypad digits, one key each, in the order given.
-    void type(const QString& digits) {
-        for (QChar d : digits)
-            key(Qt::Key(Qt::Key_0 + d.digitValue()), Qt::KeypadModifier);
+    // Keypad digits, one key each, in the order given; blanks only group them
+    // for the reader, as in "1 7 1 2 41 0".
+    void type(const QString& keys) {
+        for (QChar d : keys)
+            if (d != QLatin1Char(' '))
+                key(Qt::Key(Qt::Key_0 + d.digitValue()), Qt::KeypadModifier);
     }
 
     void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -71,41 +75,29 @@ public:
         return names;
     }
 
-    // Answers the next modal message box with the given button, once it is up;
-    // returns its text through *text when asked.
-    static void answerMessageBox(QMessageBox::StandardButton answer, QString* text = nullptr,
-                                 QString* title = nullptr) {
-        QTimer::singleShot(0, [=] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            if (text)
-                *text = box->text();
-            if (title)
-                *title = box->windowTitle();
-            box->button(answer)->click();
-        });
+    // The random panel's option for a digit count.
+    QRadioButton* dividendOption(int digits) {
+        return window.dividendOptions().at(rowOf(dividendDigitCounts, digits));
+    }
+    QRadioButton* divisorOption(int digits) {
+        return window.divisorOptions().at(rowOf(divisorDigitCounts, digits));
     }
 
     // The dividend and divisor as the board shows them.
-    QString shownDividend() {
-        QString digits;
-        for (int k = 1; k <= 6; ++k)
-            if (shown(board().Lbl_D(k)))
-                digits += board().Lbl_D(k).text();
-        return digits;
-    }
-    QString shownDivisor() {
-        QString digits;
-        for (int i = 1; i <= 3; ++i)
-            if (shown(board().Lbl_di(i)))
-                digits += board().Lbl_di(i).text();
-        return digits;
-    }
+    QString shownDividend() { return reading::shownText(board().Lbl_D); }
+    QString shownDivisor() { return reading::shownText(board().Lbl_di); }
 
     // Shown on the window, whatever the window's own visibility.
-    static bool shown(const QWidget& widget) { return !widget.isHidden(); }
+    static bool shown(const QWidget& widget) { return reading::shown(widget); }
 
     RecordingFeedback feedback;
     MainWindow window;
+
+private:
+    template <int N> static int rowOf(const DigitCount (&table)[N], int digits) {
+        for (int i = 0; i < N; ++i)
+            if (table[i].digits == digits)
+                return i;
+        qFatal("no option for %d digits", digits);
+    }
 };

@@ -8,14 +8,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
-class QWidget;
 
 // The main window's own elements outside the board: menus, set-up panels,
-// buttons and timers. The window makes them; the lesson shows, hides, reads and
-// enables them.
+// buttons and timers. The window makes and works them; the tests reach them
+// here. The lesson never does: it asks the window through LessonWindow.
 struct SetupElements {
-    QWidget* Form1 = nullptr;
-
     QAction* mnuExitItem = nullptr;
     QAction* MnuRandomItem = nullptr;
     QAction* mnuCustomItem = nullptr;

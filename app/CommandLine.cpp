@@ -1,0 +1,104 @@
+#include "CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+// Options that QApplication itself takes from the command line; they pass through untouched.
+const char* const qtValueOptions[] = {
+    "platform",     "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry",
+    "qwindowtitle", "qwindowicon",        "style",         "stylesheet", "session",
+    "display",      "geometry",           "name",          "title"};
+const char* const qtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+QString dashed(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+QString usage(const QList<QCommandLineOption>& shown) {
+    QString text = QStringLiteral("Χρήση: velmora [επιλογή]\n"
+                                  "Δάσκαλος της κάθετης διαίρεσης για τους μαθητές του Δημοτικού.\n"
+                                  "\nΕπιλογές:\n");
+    for (const QCommandLineOption& option : shown) {
+        QStringList names;
+        for (const QString& name : option.names())
+            names << dashed(name);
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(names.join(QStringLiteral(", ")), -16)
+                    .arg(option.description());
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("example.org"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("δείχνει αυτή τη βοήθεια"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("δείχνει την έκδοση και την άδεια"));
+    QCommandLineParser parser;
+    // Qt's own options are written with one dash (-platform offscreen).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const char* name : qtValueOptions) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("τιμή"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : qtFlagOptions) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QString error;
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        error = unknown.isEmpty()
+                    ? QStringLiteral("λάθος χρήση επιλογής")
+                    : QStringLiteral("άγνωστη επιλογή «%1»").arg(dashed(unknown.first()));
+    } else if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("περιττό όρισμα «%1»").arg(parser.positionalArguments().first());
+    }
+    if (!error.isEmpty()) {
+        print(stderr, QStringLiteral("velmora: %1\n\n").arg(error) + usage({help, version}));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        print(stdout, usage({help, version}));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout,
+              QStringLiteral("velmora %1\n"
+                             "Άδεια: GPL-3.0-or-later (GNU General Public License, έκδοση 3 "
+                             "ή νεότερη)\n<https://www.gnu.org/licenses/gpl-3.0.html>\n"
+                             "Είναι ελεύθερο λογισμικό: μπορείτε να το αλλάξετε και να το "
+                             "αναδιανείμετε.\n"
+                             "Δεν παρέχεται καμία εγγύηση, στο βαθμό που επιτρέπει ο νόμος.\n")
+                  .arg(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    return std::nullopt;
+}

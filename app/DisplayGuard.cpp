@@ -1,0 +1,115 @@
+#include "DisplayGuard.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+std::mutex mutex;
+QtMessageHandler previous = nullptr;
+bool holding = false;
+std::vector<HeldMessage> held;
+// From Qt's own warnings, which know the platform it chose and whether its plugin exists.
+QString triedPlatform;
+bool pluginMissing = false;
+
+QString quoted(const QString& text) {
+    return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+QString noDisplayMessage() {
+    QString platform = triedPlatform;
+    if (platform.isEmpty())
+        platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    QString what;
+    if (pluginMissing) {
+        what = QStringLiteral("λείπει το πρόσθετο της πλατφόρμας %1 του Qt").arg(quoted(platform));
+    } else if (platform.contains(QLatin1String("xcb"))) {
+        const QString display = qEnvironmentVariable("DISPLAY");
+        what = display.isEmpty()
+                   ? QStringLiteral("η μεταβλητή DISPLAY δεν έχει τιμή (πλατφόρμα xcb)")
+                   : QStringLiteral("δεν έγινε σύνδεση με την οθόνη %1 (πλατφόρμα xcb)")
+                         .arg(quoted(display));
+    } else if (platform.contains(QLatin1String("wayland"))) {
+        QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+        if (display.isEmpty())
+            display = QStringLiteral("wayland-0");
+        what = QStringLiteral("δεν έγινε σύνδεση με την οθόνη %1 (πλατφόρμα wayland)")
+                   .arg(quoted(display));
+    } else if (!platform.isEmpty()) {
+        what = QStringLiteral("η πλατφόρμα %1 δεν ξεκίνησε").arg(quoted(platform));
+    } else {
+        what = QStringLiteral("καμία πλατφόρμα γραφικών δεν ξεκίνησε");
+    }
+    return QStringLiteral("Δεν βρέθηκε οθόνη: ") + what +
+           QStringLiteral(".\nΤο πρόγραμμα χρειάζεται οθόνη· ξεκίνησέ το μέσα από την επιφάνεια "
+                          "εργασίας.\n");
+}
+
+void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static const QRegularExpression pluginName(QStringLiteral("platform plugin \"([^\"]+)\""));
+    std::unique_lock lock(mutex);
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+        std::fputs(noDisplayMessage().toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        // Straight out: the application is half made, nothing of it may run down.
+        std::_Exit(1);
+    }
+    if (type == QtFatalMsg || !holding) {
+        lock.unlock();
+        previous(type, context, text);
+        return;
+    }
+    if (const QRegularExpressionMatch match = pluginName.match(text); match.hasMatch()) {
+        triedPlatform = match.captured(1);
+        pluginMissing = text.contains(QLatin1String("Could not find"));
+    }
+    held.push_back({type, QByteArray(context.category), text});
+}
+
+} // namespace
+
+DisplayGuard::DisplayGuard() {
+    std::lock_guard lock(mutex);
+    holding = true;
+    previous = qInstallMessageHandler(holdOrFail);
+}
+
+DisplayGuard::~DisplayGuard() {
+    release();
+}
+
+void DisplayGuard::release() {
+    std::vector<HeldMessage> messages;
+    {
+        std::lock_guard lock(mutex);
+        if (!holding)
+            return;
+        holding = false;
+        qInstallMessageHandler(previous);
+        messages.swap(held);
+    }
+    for (const HeldMessage& m : messages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
+        previous(m.type, context, m.text);
+    }
+}
+
+void PreferX11() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QIcon>
+
+// The application icon at every size the desktop asks for, compiled into the program so the
+// build folder shows it too.
+QIcon ProgramIcon();

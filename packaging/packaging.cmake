@@ -1,0 +1,46 @@
+# `cpack -G DEB` in the build folder makes velmora_<version>_<arch>.deb.
+# The package carries Debian's copyright and changelog files in place of LICENSE, whose text
+# Debian already ships in /usr/share/common-licenses/GPL-3.
+set(debian_doc ${CMAKE_INSTALL_DATADIR}/doc/velmora)
+set(debian_changelog ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog)
+add_custom_command(OUTPUT ${debian_changelog}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/changelog ${debian_changelog}
+    COMMAND ${GZIP} -9nf ${debian_changelog}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog
+    VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${debian_changelog}.gz)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${debian_changelog}.gz
+        DESTINATION ${debian_doc} COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VENDOR "The Velmora team")
+set(CPACK_PACKAGE_CONTACT "The Velmora team <velmora@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tutor of long division for primary-school pupils")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL ${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME} debian)
+set(CPACK_DEBIAN_PACKAGE_NAME velmora)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://velmora.example.org/)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The board's texts are laid out for DejaVu Sans.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# CPack puts the summary above this and indents every line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"Velmora teaches long division in the Greek written layout: the dividend on
+the left, the divisor behind a vertical bar, the quotient under the divisor,
+and every partial product and difference under the dividend. The pupil
+types the numbers or asks for random ones; the tutor walks through the
+division one quotient digit at a time and asks for every digit on the
+numeric keypad, units first. Every text the pupil sees is Greek.
+
+Το Velmora μαθαίνει στους μαθητές του Δημοτικού την κάθετη διαίρεση όπως
+γράφεται στο σχολείο, βήμα βήμα: ο μαθητής γράφει κάθε ψηφίο του πηλίκου,
+των γινομένων και των διαφορών στο αριθμητικό πληκτρολόγιο, πρώτα τις
+μονάδες, και ένα λάθος ψηφίο φαίνεται, εξηγείται και παίρνεται πίσω.")
+include(CPack)

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs with DESTDIR and a prefix, and compares what lands there with the list of what an
+# installation holds: the program and its data, and nothing else of the build.
+#   check_layout.sh CMAKE BUILD_DIR SCRATCH_DIR
+set -euo pipefail
+cmake=$1
+build=$2
+scratch=$3
+rm -rf "$scratch"
+DESTDIR="$scratch/dest" "$cmake" --install "$build" --prefix /usr/local >/dev/null
+id=org.example.velmora
+expected=$(
+    {
+        echo usr/local/bin/velmora
+        for cue in Line allagi fora global lathos telos tografo tonos type; do
+            echo "usr/local/share/velmora/sound/$cue.wav"
+        done
+        echo "usr/local/share/applications/$id.desktop"
+        echo "usr/local/share/metainfo/$id.metainfo.xml"
+        echo "usr/local/share/icons/hicolor/scalable/apps/$id.svg"
+        for size in 16 22 24 32 48 64 128 256; do
+            echo "usr/local/share/icons/hicolor/${size}x$size/apps/$id.png"
+        done
+        echo usr/local/share/man/man1/velmora.1.gz
+        echo usr/local/share/man/el/man1/velmora.1.gz
+        echo usr/local/share/doc/velmora/LICENSE
+    } | LC_ALL=C sort
+)
+actual=$(cd "$scratch/dest" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$actual" != "$expected" ]; then
+    echo "The installation differs from the expected list (< expected, > installed):"
+    diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") || true
+    exit 1
+fi
+[ -x "$scratch/dest/usr/local/bin/velmora" ] || { echo "velmora is not executable"; exit 1; }
+echo "$(printf '%s\n' "$actual" | wc -l) files, as expected"

@@ -1,0 +1,61 @@
+// The program's answers on the command line, given with no display at all.
+#include <QProcess>
+#include <QTest>
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void answer_data();
+    void answer();
+};
+
+void CommandLineTest::answer_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); // the start of standard output
+    QTest::addColumn<QString>("err"); // the start of standard error
+
+    const QString usage = QStringLiteral("Χρήση: velmora [επιλογή]\n");
+    QTest::newRow("--help: Greek usage") << QStringList{"--help"} << 0 << usage << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString();
+    QTest::newRow("--version: version and licence")
+        << QStringList{"--version"} << 0
+        << QStringLiteral("velmora " VELMORA_VERSION "\nΆδεια: GPL-3.0-or-later") << QString();
+    QTest::newRow("unknown long option")
+        << QStringList{"--bogus"} << 2 << QString()
+        << QStringLiteral("velmora: άγνωστη επιλογή «--bogus»\n\n") + usage;
+    QTest::newRow("unknown short option")
+        << QStringList{"-x"} << 2 << QString()
+        << QStringLiteral("velmora: άγνωστη επιλογή «-x»\n\n") + usage;
+    QTest::newRow("an argument it does not take")
+        << QStringList{"lesson.txt"} << 2 << QString()
+        << QStringLiteral("velmora: περιττό όρισμα «lesson.txt»\n\n") + usage;
+    QTest::newRow("help wins over Qt's own options")
+        << QStringList{"-platform", "xcb", "--help"} << 0 << usage << QString();
+}
+
+void CommandLineTest::answer() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    // No display of any kind: the answers must come before the window system is opened.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VELMORA_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished(30000));
+    const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), qPrintable(stdOut));
+    QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.startsWith(err), qPrintable(stdErr));
+}
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "test_command_line.moc"
