@@ -9,6 +9,9 @@
 class Board;
 class Engine;
 class Feedback;
+class KeyHint;
+class OnScreenKeypad;
+class WindowDragger;
 
 // The tutor's window: menus with their ticks, the two set-up panels and their
 // option rules, the Start and flag buttons, the timers, key routing to the
@@ -44,6 +47,13 @@ public:
     void startSquaresBlink() override;
     void stopSquaresBlink() override;
 
+    // The two choices beside the lesson, also given on the command line.
+    void chooseAllDigitKeys(bool on);
+    void chooseOnScreenKeypad(bool on);
+    OnScreenKeypad& onScreenKeypad() { return *keypad; }
+    KeyHint& keyHint() { return *hint; }
+    WindowDragger& dragger() { return *windowDragger; }
+
     // The digit-count options in the order of their tables in DigitCounts.h.
     QList<QRadioButton*> dividendOptions() const;
     QList<QRadioButton*> divisorOptions() const;
@@ -61,6 +71,8 @@ private:
     void createButtons();
     void createTimers();
     void setTabOrder();
+    void nameForScreenReaders();
+    void createKeypadAndHint();
     void Form_Load();
 
     void chooseCustomMode();
@@ -70,6 +82,14 @@ private:
     void applyDividendRule(int row);
     void openAbout();
     bool confirmExit();
+    void openFirstMenu();
+
+    // A digit for the lesson, from a key or the on-screen keypad.
+    void pupilDigit(int digit);
+    void digitKeyNotTaken();
+    bool noControlHoldsFocus() const;
+    // Lets a screen reader hear what the lesson just changed.
+    void narrate();
     // Each speed item with its pause and its squares' blink.
     struct Pace {
         QAction* item;
@@ -84,4 +104,9 @@ private:
     SetupElements ui;
     std::unique_ptr<Board> boardElements;
     std::unique_ptr<Engine> lesson;
+    OnScreenKeypad* keypad = nullptr;
+    KeyHint* hint = nullptr;
+    WindowDragger* windowDragger = nullptr;
+    // The hint was shown for the digit keys pressed since the last other key.
+    bool hintGiven = false;
 };

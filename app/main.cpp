@@ -8,7 +8,8 @@
 
 int main(int argc, char* argv[]) {
     // Before any window system is opened, so --help and --version work without a display.
-    if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv))
+    StartChoices choices;
+    if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv, &choices))
         return *exitCode;
     PreferX11();
     // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.
@@ -19,6 +20,9 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(ProgramIcon());
     SoundFeedback feedback;
     MainWindow window(feedback);
+    window.chooseAllDigitKeys(choices.allDigitKeys);
     window.show();
+    // Beside the window, so after it is placed.
+    window.chooseOnScreenKeypad(choices.onScreenKeypad);
     return app.exec();
 }

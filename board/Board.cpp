@@ -246,6 +246,7 @@ void Board::createMistakeDisplay() {
         label->show();
 
     Cmd_Help = new QPushButton(QStringLiteral("?"), &form);
+    Cmd_Help->setAccessibleName(QStringLiteral("Βοήθεια"));
     setTwipsGeometry(*Cmd_Help, 7320, 1680, 615, 375);
     Cmd_Help->setFont(sansFont(18, false));
     QPalette helpPalette = Cmd_Help->palette();
@@ -254,6 +255,7 @@ void Board::createMistakeDisplay() {
     Cmd_Help->hide();
 
     Cmd_back = new QPushButton(&form);
+    Cmd_back->setAccessibleName(QStringLiteral("Πίσω"));
     setTwipsGeometry(*Cmd_back, 8040, 1680, 615, 375);
     Cmd_back->setIcon(QPixmap(QStringLiteral(":/pictures/back.png")));
     Cmd_back->setIconSize(QSize(35, 19));

@@ -84,3 +84,13 @@ QStringList BoardDescription::parts(const Board& board) {
 QString BoardDescription::text(const QStringList& parts) {
     return parts.join(QStringLiteral(". "));
 }
+
+QString BoardDescription::ending(const Board& board) {
+    QString remainder;
+    for (int r = 1; r <= Board::rows; ++r)
+        if (const QString difference = rowDigits(board.Lbl_diafora, r); !difference.isEmpty())
+            remainder = difference;
+    return QStringLiteral("Η διαίρεση τελείωσε: %1 διά %2 κάνει %3, υπόλοιπο %4")
+        .arg(shownDigits(board.Lbl_D, 1, 6), shownDigits(board.Lbl_di, 1, 3),
+             shownDigits(board.Lbl_phl, 1, 6), remainder);
+}

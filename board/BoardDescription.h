@@ -12,4 +12,7 @@ class BoardDescription {
 public:
     static QStringList parts(const Board& board);
     static QString text(const QStringList& parts);
+    // The finished division in one sentence: the two numbers, the quotient and
+    // the remainder.
+    static QString ending(const Board& board);
 };

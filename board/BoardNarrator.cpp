@@ -52,3 +52,8 @@ void BoardNarrator::announce(const QString& text) {
     notice->setAccessibleName(text);
     notice->show();
 }
+
+void BoardNarrator::announceEnd() {
+    update();
+    announce(BoardDescription::ending(board));
+}

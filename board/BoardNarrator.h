@@ -22,6 +22,7 @@ public:
     // Reads the board again; announces the parts that changed since last time.
     void update();
     void announce(const QString& text);
+    void announceEnd();
 
     SpokenElement* group() const { return boardGroup; }
     // The text of the latest announcement.
