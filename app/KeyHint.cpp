@@ -5,12 +5,12 @@
 #include <QScreen>
 #include <QTimer>
 
-const QString KeyHint::text =
+const QString KeyHint::advice =
     QStringLiteral("Τα ψηφία γράφονται με το αριθμητικό πληκτρολόγιο.\n"
                    "Άναψε το Num Lock ή διάλεξε «Ψηφία από όλο το πληκτρολόγιο» στις Ρυθμίσεις.");
 
 KeyHint::KeyHint(QWidget& mainWindow)
-    : QLabel(text, &mainWindow,
+    : QLabel(advice, &mainWindow,
              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       mainWindow(mainWindow), hideTimer(new QTimer(this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);

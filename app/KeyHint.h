@@ -14,7 +14,7 @@ class KeyHint : public QLabel {
 public:
     explicit KeyHint(QWidget& mainWindow);
 
-    static const QString text;
+    static const QString advice;
     static constexpr int shownMs = 5000;
 
     void showOutside();

@@ -553,8 +553,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 // A key a focused control ignored comes on to the window too; the lesson takes
 // digits only while no control holds the focus.
-bool MainWindow::noControlHoldsFocus() const {
+// The menu bar keeps the focus after Escape has left its menus when no control
+// had it before (as during an exercise); idle there, it holds nothing.
+bool MainWindow::noControlHoldsFocus() {
     QWidget* focus = focusWidget();
+    if (focus == menuBar() && !menuBar()->activeAction()) {
+        focus->clearFocus();
+        focus = focusWidget();
+    }
     return focus == nullptr || focus == this;
 }
 
@@ -574,7 +580,7 @@ void MainWindow::digitKeyNotTaken() {
         return;
     hintGiven = true;
     hint->showOutside();
-    boardElements->narrator().announce(KeyHint::text);
+    boardElements->narrator().announce(KeyHint::advice);
 }
 
 void MainWindow::narrate() {

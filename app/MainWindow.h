@@ -87,7 +87,7 @@ private:
     // A digit for the lesson, from a key or the on-screen keypad.
     void pupilDigit(int digit);
     void digitKeyNotTaken();
-    bool noControlHoldsFocus() const;
+    bool noControlHoldsFocus();
     // Lets a screen reader hear what the lesson just changed.
     void narrate();
     // Each speed item with its pause and its squares' blink.

@@ -31,17 +31,33 @@ OnScreenKeypad::OnScreenKeypad(QWidget& mainWindow)
         }
     }
     setFixedSize(sizeHint());
+    mainWindow.installEventFilter(this);
 }
 
+// Beside the main window where the screen has room: right, left, below, above.
+// On a screen too small for any, over the window's lower right, away from the
+// places where the division is written.
 void OnScreenKeypad::showBeside() {
     const QRect main = mainWindow.frameGeometry();
-    QRect place(QPoint(main.right() + 8, main.top()), size());
+    const int gap = 8;
+    QRect place(QPoint(), size());
+    place.moveBottomRight(main.bottomRight());
     if (QScreen* screen = mainWindow.screen()) {
         const QRect room = screen->availableGeometry();
-        if (!room.contains(place))
-            place.moveRight(main.left() - 8);
-        if (!room.contains(place))
-            place.moveTopLeft(QPoint(room.right() - width(), room.top()));
+        const QPoint beside[] = {{main.right() + gap + 1, main.top()},
+                                 {main.left() - gap - width(), main.top()},
+                                 {main.right() + 1 - width(), main.bottom() + gap + 1},
+                                 {main.right() + 1 - width(), main.top() - gap - height()}};
+        bool found = false;
+        for (const QPoint& at : beside) {
+            if (room.contains(QRect(at, size()))) {
+                place.moveTopLeft(at);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            place.moveBottomRight(room.intersected(main).bottomRight());
     }
     move(place.topLeft());
     show();
@@ -50,4 +66,17 @@ void OnScreenKeypad::showBeside() {
 void OnScreenKeypad::closeEvent(QCloseEvent* event) {
     event->accept();
     Q_EMIT closed();
+}
+
+bool OnScreenKeypad::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &mainWindow) {
+        if (event->type() == QEvent::Hide && isVisible()) {
+            backWithMainWindow = true;
+            hide();
+        } else if (event->type() == QEvent::Show && backWithMainWindow) {
+            backWithMainWindow = false;
+            show();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

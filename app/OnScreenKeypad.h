@@ -29,8 +29,11 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget& mainWindow;
+    // Hidden with the main window, as behind the about window; back with it.
+    bool backWithMainWindow = false;
     QPushButton* buttons[10];
 };
