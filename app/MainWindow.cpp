@@ -581,10 +581,12 @@ void MainWindow::digitKeyNotTaken() {
     hintGiven = true;
     hint->showOutside();
     boardElements->narrator().announce(KeyHint::advice);
+    boardElements->narrator().flush();
 }
 
 void MainWindow::narrate() {
     boardElements->narrator().update();
+    boardElements->narrator().flush();
 }
 
 // Qt leaves the focus on a control that was hidden while holding it when no

@@ -45,6 +45,15 @@ void BoardNarrator::update() {
 }
 
 void BoardNarrator::announce(const QString& text) {
+    if (gathered.isEmpty() || gathered.last() != text)
+        gathered << text;
+}
+
+void BoardNarrator::flush() {
+    if (gathered.isEmpty())
+        return;
+    const QString text = BoardDescription::text(gathered);
+    gathered.clear();
     latest = text;
     SpokenElement* notice = notices[nextNotice];
     nextNotice = (nextNotice + 1) % noticeCount;

@@ -9,20 +9,26 @@ class QWidget;
 
 // What a screen reader hears of the board. The board is one named group whose
 // description reads the whole division; each change the pupil must notice is
-// announced by a notification in a status bar that only assistive technology
-// perceives, since Orca speaks a notification that is shown wherever the focus
-// is, and leaves out its role inside a status bar. The lesson holds the UI
-// thread through its cues and pauses, so a reader asks for an announcement's
-// text late: each of the last few announcements keeps its own element, so a
-// late question still gets the right text.
+// told by a notification in a status bar that only assistive technology
+// perceives: Orca speaks a notification that is shown wherever the focus is,
+// and leaves out its role inside a status bar.
+//
+// The lesson holds the UI thread through its cues and pauses, and a reader that
+// asks about an event while the thread is held gets no answer and drops the
+// event. So the changes of one handler are gathered, and told together when the
+// handler is done and the window answers again (flush). Each of the last few
+// notifications keeps its own element, so a late question still gets its text.
 class BoardNarrator {
 public:
     BoardNarrator(const Board& board, QWidget& form);
 
-    // Reads the board again; announces the parts that changed since last time.
+    // Reads the board again, updates the description and gathers the parts that
+    // changed since last time. The board's repaint calls it.
     void update();
     void announce(const QString& text);
     void announceEnd();
+    // Tells what was gathered, in one notification.
+    void flush();
 
     SpokenElement* group() const { return boardGroup; }
     // The text of the latest announcement.
@@ -38,5 +44,6 @@ private:
     QVector<SpokenElement*> notices;
     int nextNotice = 0;
     QStringList lastParts;
+    QStringList gathered;
     QString latest;
 };
