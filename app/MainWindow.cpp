@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -166,7 +167,9 @@ MainWindow::MainWindow(Feedback& feedback)
     qApp->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MainWindow::createMenus() {
     QMenu* program = menuBar()->addMenu(QStringLiteral("Πρόγραμμα"));
@@ -356,6 +359,18 @@ void MainWindow::createKeypadAndHint() {
             [this] { ui.MnuOnScreenKeypadItem->setChecked(false); });
     hint = new KeyHint(*this);
     windowDragger = new WindowDragger(*form, *menuBar());
+    // The window's own focus before the menu bar took it (none during an
+    // exercise), noted when a menu opens and at every change of focus. The
+    // window keeps its focus child while a popup or another window is active.
+    // Compares pointers only: it also runs while the window is being destroyed.
+    QMenuBar* bar = menuBar();
+    const auto noteFocus = [this, bar] {
+        if (focusWidget() != bar)
+            focusBeforeMenuBar = focusWidget();
+    };
+    for (QAction* top : bar->actions())
+        connect(top->menu(), &QMenu::aboutToShow, this, noteFocus);
+    connect(qApp, &QApplication::focusChanged, this, noteFocus);
 }
 
 void MainWindow::chooseAllDigitKeys(bool on) {
@@ -554,11 +569,15 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 // A key a focused control ignored comes on to the window too; the lesson takes
 // digits only while no control holds the focus.
 // The menu bar keeps the focus after Escape has left its menus when no control
-// had it before (as during an exercise); idle there, it holds nothing.
+// had it before, as during an exercise; idle there, it gives the focus back to
+// where it came from.
 bool MainWindow::noControlHoldsFocus() {
     QWidget* focus = focusWidget();
     if (focus == menuBar() && !menuBar()->activeAction()) {
-        focus->clearFocus();
+        if (focusBeforeMenuBar && focusBeforeMenuBar->isVisible())
+            focusBeforeMenuBar->setFocus();
+        else
+            focus->clearFocus();
         focus = focusWidget();
     }
     return focus == nullptr || focus == this;

@@ -4,6 +4,7 @@
 #include "SetupElements.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class Board;
@@ -107,6 +108,8 @@ private:
     OnScreenKeypad* keypad = nullptr;
     KeyHint* hint = nullptr;
     WindowDragger* windowDragger = nullptr;
+    // Where the focus was before the menu bar took it for keyboard navigation.
+    QPointer<QWidget> focusBeforeMenuBar;
     // The hint was shown for the digit keys pressed since the last other key.
     bool hintGiven = false;
 };
