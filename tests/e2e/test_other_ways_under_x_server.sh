@@ -31,7 +31,6 @@ left=$X
 top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
 bottom=$((Y + HEIGHT))
 
-shot() { import -window root "$work/shot.png"; }
 # Pixels of one colour in a rectangle of the screen.
 count_at() { # x y w h colour
     "$convert" "$work/shot.png" -crop "$3x$4+$1+$2" +repage txt:- | grep -ci " $5" || true
@@ -50,19 +49,6 @@ step_highlighted() { [ "$(count_at $((left + 32)) $((top + 56 + 32 * $1)) 233 25
 hint_shown() { [ "$(drawn_at "$left" $((bottom + 2)) 300 20 "#000000")" -gt 200 ]; }
 start_shown() { [ "$(drawn_at $((left + 32)) $((top + 328)) 41 41 "$(window_background)")" -gt 200 ]; }
 
-wait_for() { # seconds description command...
-    local seconds=$1 what=$2
-    shift 2
-    local until=$(($(date +%s) + seconds))
-    while [ "$(date +%s)" -lt "$until" ]; do
-        shot
-        if "$@"; then
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "after ${seconds}s: $what"
-}
 click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
 # The last items of the settings menu, from the keyboard: F10 opens the first
 # menu, Right the settings with their first item active, Up goes round to the end.

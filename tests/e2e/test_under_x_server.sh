@@ -60,8 +60,6 @@ top=$((Y + HEIGHT - 419))
 started=$(date +%s)
 elapsed() { echo $(($(date +%s) - started)); }
 
-shot() { import -window root "$work/shot.png"; }
-
 # Pixels of one colour in a rectangle of the board (px from its top-left).
 count() { # x y w h colour
     "$convert" "$work/shot.png" -crop "$3x$4+$((left + $1))+$((top + $2))" +repage txt:- |
@@ -82,21 +80,6 @@ step_highlighted() { [ "$(count 32 $((56 + 32 * $1)) 233 25 "#FFFFFF")" -gt 1000
 start_shown() { [ "$(drawn 32 328 41 41)" -gt 200 ]; }
 flag_shown() { [ "$(drawn 464 288 33 33)" -gt 100 ]; }
 back_shown() { [ "$(drawn 536 112 41 25)" -gt 100 ]; }
-
-# Waits until a condition on a fresh screenshot holds, for up to $1 seconds.
-wait_for() { # seconds description command...
-    local seconds=$1 what=$2
-    shift 2
-    local until=$(($(date +%s) + seconds))
-    while [ "$(date +%s)" -lt "$until" ]; do
-        shot
-        if "$@"; then
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "after ${seconds}s: $what"
-}
 
 click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
 keypad() { # digits: their keypad key codes, as a keypad sends them

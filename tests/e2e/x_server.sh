@@ -4,6 +4,8 @@
 #   needs TOOL...              exits 77 (skipped) where one is missing
 #   start_x_server WxHxDEPTH   starts Xvfb and exports DISPLAY
 #   fail MESSAGE               says so, keeps the last screenshot, exits 1
+#   shot                       takes a screenshot of the whole screen
+#   wait_for SECONDS WHAT CMD  runs CMD on fresh screenshots until it holds
 # $work is the scratch folder, $work/shot.png the screenshot fail keeps; a
 # program started in the background is stopped at exit when its pid is in
 # $app_pid.
@@ -47,4 +49,21 @@ start_x_server() { # WIDTHxHEIGHTxDEPTH
     done
     [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(cat "$work/display")"
+}
+
+shot() { import -window root "$work/shot.png"; }
+
+# Waits until a condition on a fresh screenshot holds, for up to $1 seconds.
+wait_for() { # seconds description command...
+    local seconds=$1 what=$2
+    shift 2
+    local until=$(($(date +%s) + seconds))
+    while [ "$(date +%s)" -lt "$until" ]; do
+        shot
+        if "$@"; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    fail "after ${seconds}s: $what"
 }
