@@ -69,11 +69,15 @@ QStringList BoardDescription::parts(const Board& board) {
             if (Board::isHighlighted(board.Label1(i)))
                 parts << QStringLiteral("Βήμα: %1").arg(board.Label1(i).text());
 
+    // The circle round the quotient digit says it is wrong; the frame's title
+    // says why, which the eye reads from the board.
+    if (shown(*board.Cmd_back))
+        parts << QStringLiteral("Λάθος ψηφίο στο πηλίκο: %1. Πίσω, ή Βοήθεια για να δεις γιατί")
+                     .arg(board.Fra_sos->title());
     if (shown(*board.Fra_sos))
-        parts << QStringLiteral("%1: %2 %3 %4. %5")
-                     .arg(board.Fra_sos->title(), board.Lbl_M->text().trimmed(),
-                          board.Label3->text(), board.Lbl_Af->text().trimmed(),
-                          board.Lbl_vorshlag->text());
+        parts << QStringLiteral("%1 %2 %3. %4")
+                     .arg(board.Lbl_M->text().trimmed(), board.Label3->text(),
+                          board.Lbl_Af->text().trimmed(), board.Lbl_vorshlag->text());
     for (int i = 0; i <= 1; ++i)
         if (shown(board.Txt_info(i)))
             parts << QStringLiteral("%1: %2").arg(board.Lbl_info->text(),
@@ -81,8 +85,15 @@ QStringList BoardDescription::parts(const Board& board) {
     return parts;
 }
 
+// Sentences end with a full stop, unless they end with one already.
 QString BoardDescription::text(const QStringList& parts) {
-    return parts.join(QStringLiteral(". "));
+    QString text;
+    for (const QString& part : parts) {
+        if (!text.isEmpty())
+            text += text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
+        text += part;
+    }
+    return text;
 }
 
 QString BoardDescription::ending(const Board& board) {
