@@ -23,7 +23,7 @@ AboutWindow::AboutWindow(QWidget& mainWindow)
     // One pixel of the window's own background stays uncovered right and below.
     Image1 = new QLabel(this);
     setTwipsGeometry(*Image1, 0, 0, 4905, 2925);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/about.png")));
+    Image1->setPixmap(screenPicture(QStringLiteral(":/pictures/about.png")));
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

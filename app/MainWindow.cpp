@@ -3,6 +3,7 @@
 #include "AboutWindow.h"
 #include "Board.h"
 #include "BoardNarrator.h"
+#include "ClassicFrame.h"
 #include "CueFolder.h"
 #include "DigitCounts.h"
 #include "DigitKeys.h"
@@ -10,6 +11,7 @@
 #include "KeyHint.h"
 #include "LineShape.h"
 #include "Look.h"
+#include "MenuTickStyle.h"
 #include "OnScreenKeypad.h"
 #include "PictureButton.h"
 #include "WindowDragger.h"
@@ -99,8 +101,8 @@ int tickedDigits(const QList<QRadioButton*>& options, const DigitCount* table) {
     return table[options.size() - 1].digits;
 }
 
-QPixmap picture(const char* name) {
-    return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
+QString picture(const char* name) {
+    return QStringLiteral(":/pictures/") + QLatin1String(name);
 }
 
 // Centred on the screen; where the screen is too small for that, at the top-left of its
@@ -188,6 +190,10 @@ void MainWindow::createMenus() {
         item->setCheckable(true);
     ui.mnuCustomItem->setChecked(true);
     ui.MnuspeedNormalItem->setChecked(true);
+    auto* ticks = new MenuTickStyle;
+    ticks->setParent(this);
+    options->setStyle(ticks);
+    speed->setStyle(ticks);
     connect(ui.mnuCustomItem, &QAction::triggered, this, [this] { chooseCustomMode(); });
     connect(ui.MnuRandomItem, &QAction::triggered, this, [this] { chooseRandomMode(); });
     for (QAction* item : {ui.MnuSpeedSlowItem, ui.MnuspeedNormalItem, ui.MnuSpeedFastItem})
@@ -235,7 +241,7 @@ void MainWindow::createIntroTexts() {
 }
 
 void MainWindow::createCustomPanel() {
-    ui.Fra_custom = new QGroupBox(QStringLiteral("Βάλε Διαιρετέο και διαιρέτη"), form);
+    ui.Fra_custom = new ClassicFrame(QStringLiteral("Βάλε Διαιρετέο και διαιρέτη"), form);
     setTwipsGeometry(*ui.Fra_custom, 720, 2160, 2535, 975);
     ui.Txt_deos = new QLineEdit(ui.Fra_custom);
     setTwipsGeometry(*ui.Txt_deos, 480, 360, 735, 285);
@@ -252,16 +258,16 @@ void MainWindow::createCustomPanel() {
 }
 
 void MainWindow::createRandomPanel() {
-    ui.Fra_pshfia = new QGroupBox(form);
+    ui.Fra_pshfia = new ClassicFrame(form);
     setTwipsGeometry(*ui.Fra_pshfia, 600, 1800, 2775, 1815);
-    ui.Frm_Diaireteos = new QGroupBox(QStringLiteral("Διαιρετέος"), ui.Fra_pshfia);
+    ui.Frm_Diaireteos = new ClassicFrame(QStringLiteral("Διαιρετέος"), ui.Fra_pshfia);
     setTwipsGeometry(*ui.Frm_Diaireteos, 120, 240, 2535, 735);
     ui.Option1 = makeOption(ui.Frm_Diaireteos, QStringLiteral("6"), 120, 495);
     ui.Option2 = makeOption(ui.Frm_Diaireteos, QStringLiteral("5"), 600, 615);
     ui.Option3 = makeOption(ui.Frm_Diaireteos, QStringLiteral("4"), 1080, 495);
     ui.Option4 = makeOption(ui.Frm_Diaireteos, QStringLiteral("3"), 1560, 495);
     ui.Option5 = makeOption(ui.Frm_Diaireteos, QStringLiteral("2"), 2040, 375);
-    ui.Frame3 = new QGroupBox(QStringLiteral("Διαιρέτης"), ui.Fra_pshfia);
+    ui.Frame3 = new ClassicFrame(QStringLiteral("Διαιρέτης"), ui.Fra_pshfia);
     setTwipsGeometry(*ui.Frame3, 120, 1080, 2535, 615);
     ui.Option6 = makeOption(ui.Frame3, QStringLiteral("3"), 120, 735);
     ui.Option7 = makeOption(ui.Frame3, QStringLiteral("2"), 1080, 735);
@@ -301,6 +307,7 @@ void MainWindow::createButtons() {
     ui.Cmd_start->setToolTip(QStringLiteral("Έναρξη"));
     ui.Lbl_start =
         makeCaption(form, QStringLiteral("Έναρξη"), QRect(360, 5520, 1335, 375), Colour::DarkGreen);
+    carryOverhang(*ui.Lbl_start);
 
     ui.Cmd_flag = new PictureButton(picture("flag.png"), picture("flag_inverted.png"), form);
     setTwipsGeometry(*ui.Cmd_flag, 6960, 4320, 495, 495);
@@ -312,6 +319,7 @@ void MainWindow::createButtons() {
     palette.setColor(QPalette::Window, colour(SystemColour::ButtonFace));
     ui.Lbl_flag->setPalette(palette);
     ui.Lbl_flag->setAutoFillBackground(true);
+    carryOverhang(*ui.Lbl_flag);
     ui.Lbl_flag->hide();
 }
 
@@ -612,6 +620,15 @@ void MainWindow::narrate() {
 // other control can take it; keys would then still go to the hidden control.
 // Like the classic window, the window itself takes the keys instead.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The introductory texts would take Enter for a new line; like a classic
+    // multi-line box on a form with a default button, they leave it to Start.
+    if (event->type() == QEvent::KeyPress && (watched == ui.Txt_info1 || watched == ui.Txt_info2)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !ui.Cmd_start->isHidden()) {
+            ui.Cmd_start->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::HideToParent) {
         QWidget* focus = focusWidget();
         auto* hidden = qobject_cast<QWidget*>(watched);

@@ -1,15 +1,17 @@
 #include "PictureButton.h"
 
-PictureButton::PictureButton(const QPixmap& picture, const QPixmap& pressedPicture, QWidget* parent)
+#include <QImageReader>
+
+PictureButton::PictureButton(const QString& picture, const QString& pressedPicture, QWidget* parent)
     : QPushButton(parent) {
-    normalIcon.addPixmap(picture, QIcon::Normal);
-    normalIcon.addPixmap(picture, QIcon::Active);
-    normalIcon.addPixmap(pressedPicture, QIcon::Disabled);
-    pressedIcon.addPixmap(pressedPicture, QIcon::Normal);
-    pressedIcon.addPixmap(pressedPicture, QIcon::Active);
-    pressedIcon.addPixmap(pressedPicture, QIcon::Disabled);
+    normalIcon.addFile(picture, QSize(), QIcon::Normal);
+    normalIcon.addFile(picture, QSize(), QIcon::Active);
+    normalIcon.addFile(pressedPicture, QSize(), QIcon::Disabled);
+    pressedIcon.addFile(pressedPicture, QSize(), QIcon::Normal);
+    pressedIcon.addFile(pressedPicture, QSize(), QIcon::Active);
+    pressedIcon.addFile(pressedPicture, QSize(), QIcon::Disabled);
     setIcon(normalIcon);
-    setIconSize(picture.size());
+    setIconSize(QImageReader(picture).size());
     connect(this, &QPushButton::pressed, this, [this] { setIcon(pressedIcon); });
     connect(this, &QPushButton::released, this, [this] { setIcon(normalIcon); });
 }

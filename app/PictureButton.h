@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 #include <QPushButton>
 
 // A button that shows a picture, and a colour-inverted copy of it while it is
@@ -9,7 +9,8 @@ class PictureButton : public QPushButton {
     Q_OBJECT
 
 public:
-    PictureButton(const QPixmap& picture, const QPixmap& pressedPicture, QWidget* parent);
+    // Picture files; each one's name@2x.png twin serves screens of ratio 2.
+    PictureButton(const QString& picture, const QString& pressedPicture, QWidget* parent);
 
 private:
     QIcon normalIcon;

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "DisplayGuard.h"
+#include "GreekQtTexts.h"
 #include "MainWindow.h"
 #include "ProgramIcon.h"
 #include "SoundFeedback.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     display.release();
     // Every window, the about window and the message boxes included, takes it from here.
     QApplication::setWindowIcon(ProgramIcon());
+    installGreekQtTexts(app);
     SoundFeedback feedback;
     MainWindow window(feedback);
     window.chooseAllDigitKeys(choices.allDigitKeys);

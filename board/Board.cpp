@@ -1,4 +1,5 @@
 #include "Board.h"
+#include "ClassicFrame.h"
 
 #include "BoardNarrator.h"
 #include "Look.h"
@@ -6,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -212,7 +214,7 @@ void Board::createOutlines() {
 }
 
 void Board::createMistakeDisplay() {
-    Fra_sos = new QGroupBox(QStringLiteral("Η αφαίρεση δε γίνεται"), &form);
+    Fra_sos = new ClassicFrame(QStringLiteral("Η αφαίρεση δε γίνεται"), &form);
     setTwipsGeometry(*Fra_sos, 840, 240, 2775, 1215);
     Fra_sos->setFont(sansFont(9.75, true));
     QPalette framePalette = Fra_sos->palette();
@@ -222,7 +224,7 @@ void Board::createMistakeDisplay() {
 
     Img_aporia = new QLabel(Fra_sos);
     setTwipsGeometry(*Img_aporia, 120, 240, 510, 525);
-    Img_aporia->setPixmap(QPixmap(QStringLiteral(":/pictures/stop.png")));
+    Img_aporia->setPixmap(screenPicture(QStringLiteral(":/pictures/stop.png")));
 
     LabelLook left;
     left.font = sansFont(13.5, true);
@@ -257,7 +259,7 @@ void Board::createMistakeDisplay() {
     Cmd_back = new QPushButton(&form);
     Cmd_back->setAccessibleName(QStringLiteral("Πίσω"));
     setTwipsGeometry(*Cmd_back, 8040, 1680, 615, 375);
-    Cmd_back->setIcon(QPixmap(QStringLiteral(":/pictures/back.png")));
+    Cmd_back->setIcon(QIcon(QStringLiteral(":/pictures/back.png")));
     Cmd_back->setIconSize(QSize(35, 19));
     Cmd_back->hide();
 
@@ -282,7 +284,7 @@ void Board::createMistakeDisplay() {
 }
 
 void Board::createStepList() {
-    Fra_vhmata = new QGroupBox(&form);
+    Fra_vhmata = new ClassicFrame(&form);
     setTwipsGeometry(*Fra_vhmata, 240, 360, 3855, 3375);
     Fra_vhmata->hide();
     const QString captions[6] = {QStringLiteral("1.Τονίζω - κατεβάζω"),
@@ -294,6 +296,9 @@ void Board::createStepList() {
     for (int i = Label1.first; i <= Label1.last; ++i) {
         QLabel* label =
             makeLabel(Fra_vhmata, captions[i], QRect(240, 480 + 480 * i, 3495, 375), {});
+        // Highlighted, the caption stands a pixel in from the border on the left and
+        // keeps a pixel clear of it on the right, as on the left.
+        narrowToFit(*label, label->width() - 3);
         label->show();
         Label1.set(i, label);
     }

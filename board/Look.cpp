@@ -1,11 +1,15 @@
 #include "Look.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,4 +91,32 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips) {
     // The platform's line end inside the box; the text itself keeps CR LF.
     box->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     return box;
+}
+
+QPixmap screenPicture(const QString& path) {
+    // QIcon finds the @2x twin itself and scales only down from it.
+    return QIcon(path).pixmap(QImageReader(path).size(), qApp->devicePixelRatio());
+}
+
+void carryOverhang(QLabel& label) {
+    const QFontMetrics metrics(label.font());
+    const QRect glyphs = metrics.tightBoundingRect(label.text()).translated(0, metrics.ascent());
+    const int left = std::max(0, -glyphs.left());
+    const int right = std::max(0, glyphs.right() - (label.width() - 1));
+    const int below = std::max(0, glyphs.bottom() - (label.height() - 1));
+    // The caption is drawn, and clipped, within the label's contents, so those grow;
+    // an indent as wide as the growth on the left keeps the text where it was.
+    label.setGeometry(label.geometry().adjusted(-left, 0, right, below));
+    label.setIndent(left);
+}
+
+void narrowToFit(QLabel& label, int room) {
+    QFont font = label.font();
+    // Steps of a sixteenth of a pixel; a tenth of the letter width is the most given up.
+    for (double spacing = 0.0; spacing > -0.1 * font.pixelSize(); spacing -= 1.0 / 16) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        if (QFontMetrics(font).tightBoundingRect(label.text()).right() + 1 <= room)
+            break;
+    }
+    label.setFont(font);
 }

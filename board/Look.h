@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 
+class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
@@ -54,3 +56,20 @@ QFont sansFont(double points, bool bold);
 // A multi-line text box on the button-face background, showing text whose lines
 // end in CR LF. Like the classic box it has no scroll bars.
 QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips);
+
+// A classic label draws its caption whole: where a glyph reaches past an edge of
+// the label (a tail below a short label, an accent left of it), the widget grows
+// by as much to carry it and the caption stays where it stands. The place and
+// size in twips are unchanged. For top-left aligned labels without a border
+// whose caption never changes.
+void carryOverhang(QLabel& label);
+
+// Tightens the letter spacing of a one-line caption by the least that keeps its
+// glyphs within `room` pixels from where the text starts; a caption that fits
+// already is left as it is.
+void narrowToFit(QLabel& label, int room);
+
+// A picture drawn for the screen's device-pixel ratio: above 1x it is made from
+// the name@2x.png twin of the file, so a dense screen never shows it scaled up.
+// Its logical size stays that of the 1x file.
+QPixmap screenPicture(const QString& path);

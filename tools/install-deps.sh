@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     # build
     cmake g++ make pkg-config
-    qt6-base-dev libgl-dev libxcb1-dev
+    qt6-base-dev qt6-l10n-tools libgl-dev libxcb1-dev
     libsndfile1-dev libasound2-dev
     # the fonts the board is laid out for
     fonts-dejavu-core fonts-dejavu-extra

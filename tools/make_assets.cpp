@@ -1,7 +1,8 @@
 // Makes Velmora's sound cues, button pictures and application icon, so they can be remade
 // from code at any time.
 // Usage: make_assets <output-assets-folder>
-//   (writes <out>/sound/*.wav, <out>/pictures/*.png and the icon under <out>/icons/hicolor)
+//   (writes <out>/sound/*.wav, <out>/pictures/*.png with their @2x twins and the icon under
+//   <out>/icons/hicolor)
 
 #include <QColor>
 #include <QDir>
@@ -303,8 +304,10 @@ Buffer Telos() {
 
 // ---------------------------------------------------------------- pictures
 
-QImage Canvas(int w, int h) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+// Pictures are drawn in their 1x pixels; `scale` 2 draws the same picture with twice the
+// pixels for screens of device-pixel ratio 2 (name@2x.png, which Qt picks itself).
+QImage Canvas(int w, int h, int scale = 1) {
+    QImage img(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     return img;
 }
@@ -317,6 +320,13 @@ QImage Inverted(const QImage& img) {
     QImage out = img.convertToFormat(QImage::Format_ARGB32); // straight alpha: invert colour only
     out.invertPixels(QImage::InvertRgb);
     return out;
+}
+
+// Scaling only where asked, so the 1x pictures stay exactly as they were drawn.
+void ScaleFor(QPainter& p, int scale) {
+    if (scale != 1) {
+        p.scale(scale, scale);
+    }
 }
 
 QFont Sans(double pixelSize, bool bold) {
@@ -348,9 +358,10 @@ void Stripes(QPainter& p, const QRectF& area) {
     p.drawRect(area);
 }
 
-QImage Clapperboard() {
-    QImage img = Canvas(34, 33);
+QImage Clapperboard(int scale) {
+    QImage img = Canvas(34, 33, scale);
     QPainter p(&img);
+    ScaleFor(p, scale);
     p.setRenderHint(QPainter::Antialiasing);
 
     const QRectF body(2.5, 13.5, 29.0, 18.0);
@@ -376,9 +387,10 @@ QImage Clapperboard() {
     return img;
 }
 
-QImage RacingFlag() {
-    QImage img = Canvas(31, 32);
+QImage RacingFlag(int scale) {
+    QImage img = Canvas(31, 32, scale);
     QPainter p(&img);
+    ScaleFor(p, scale);
     p.setRenderHint(QPainter::Antialiasing);
 
     // Pole with a knob.
@@ -432,9 +444,10 @@ QImage RacingFlag() {
     return img;
 }
 
-QImage PointingHand() {
-    QImage img = Canvas(35, 19);
+QImage PointingHand(int scale) {
+    QImage img = Canvas(35, 19, scale);
     QPainter p(&img);
+    ScaleFor(p, scale);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor skin(250, 214, 170);
     const QColor line(90, 55, 25);
@@ -466,9 +479,10 @@ QImage PointingHand() {
     return img;
 }
 
-QImage StopSign() {
-    QImage img = Canvas(34, 35);
+QImage StopSign(int scale) {
+    QImage img = Canvas(34, 35, scale);
     QPainter p(&img);
+    ScaleFor(p, scale);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(17.0, 17.5);
     auto octagon = [&](double radius) {
@@ -512,11 +526,11 @@ struct TextLine {
     double gapBefore;
 };
 
-bool About(const QString& path) {
+bool About(const QString& path, int scale) {
     const int w = 327;
     const int h = 195;
     const double margin = 12.0;
-    QImage img(w, h, QImage::Format_RGB32);
+    QImage img(w * scale, h * scale, QImage::Format_RGB32);
     img.fill(Qt::black);
     const QColor red(230, 40, 45);
     const QColor white(255, 255, 255);
@@ -544,6 +558,7 @@ bool About(const QString& path) {
         return false;
     }
     QPainter p(&img);
+    ScaleFor(p, scale);
     p.setRenderHint(QPainter::TextAntialiasing);
     double y = (h - total) / 2.0;
     for (const TextLine& l : lines) {
@@ -740,23 +755,30 @@ int main(int argc, char** argv) {
     sound("fora.wav", Fora());
     sound("telos.wav", Telos());
 
-    auto picture = [&](const char* name, const QImage& img) {
-        const QString path = QDir(pictureDir).filePath(QString::fromLatin1(name));
+    auto picture = [&](const QString& name, const QImage& img) {
+        const QString path = QDir(pictureDir).filePath(name);
         if (!SavePng(img, path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             ok = false;
         }
     };
-    const QImage start = Clapperboard();
-    picture("start.png", start);
-    picture("start_inverted.png", Inverted(start));
-    const QImage flag = RacingFlag();
-    picture("flag.png", flag);
-    picture("flag_inverted.png", Inverted(flag));
-    picture("back.png", PointingHand());
-    picture("stop.png", StopSign());
-    if (!About(QDir(pictureDir).filePath(QStringLiteral("about.png")))) {
-        ok = false;
+    // Each picture at 1x and at 2x.
+    for (int scale : {1, 2}) {
+        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        auto named = [&](const char* stem) {
+            return QString::fromLatin1(stem) + suffix + QStringLiteral(".png");
+        };
+        const QImage start = Clapperboard(scale);
+        picture(named("start"), start);
+        picture(named("start_inverted"), Inverted(start));
+        const QImage flag = RacingFlag(scale);
+        picture(named("flag"), flag);
+        picture(named("flag_inverted"), Inverted(flag));
+        picture(named("back"), PointingHand(scale));
+        picture(named("stop"), StopSign(scale));
+        if (!About(QDir(pictureDir).filePath(named("about")), scale)) {
+            ok = false;
+        }
     }
     // The application icon, laid out as the hicolor theme wants it.
     const QString iconName = QStringLiteral("org.example.velmora");
@@ -768,13 +790,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the scalable icon\n");
         ok = false;
     }
+    // Each size at 1x, and at 2x in the theme's "@2" folder beside it.
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const QString folder = icons.filePath(QStringLiteral("%1x%1/apps").arg(size));
-        if (!QDir().mkpath(folder) ||
-            !SavePng(IconImage(shapes, size),
-                     QDir(folder).filePath(iconName + QStringLiteral(".png")))) {
-            std::fprintf(stderr, "cannot write the %d px icon\n", size);
-            ok = false;
+        for (int scale : {1, 2}) {
+            const QString folder =
+                icons.filePath(QStringLiteral("%1x%1%2/apps")
+                                   .arg(size)
+                                   .arg(scale == 1 ? QString() : QStringLiteral("@2")));
+            if (!QDir().mkpath(folder) ||
+                !SavePng(IconImage(shapes, size * scale),
+                         QDir(folder).filePath(iconName + QStringLiteral(".png")))) {
+                std::fprintf(stderr, "cannot write the %d px icon at %dx\n", size, scale);
+                ok = false;
+            }
         }
     }
     return ok ? 0 : 1;

@@ -3,6 +3,7 @@
 // States: start, random, ready, exercise, mistake, help, finished, about.
 #include "AboutWindow.h"
 #include "Engine.h"
+#include "GreekQtTexts.h"
 #include "MainWindow.h"
 #include "RecordingFeedback.h"
 #include "SetupElements.h"
@@ -34,6 +35,7 @@ void type(MainWindow& window, const char* keys) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    installGreekQtTexts(app);
     if (argc != 3) {
         QTextStream(stderr) << "usage: screenshot "
                                "start|random|ready|exercise|mistake|help|finished|about FILE.png\n";

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void speed();
     void enterRunsStart_data();
     void enterRunsStart();
+    void focusableControlsAreThoseOfTheTable_data();
+    void focusableControlsAreThoseOfTheTable();
     void enterDuringExercise_data();
     void enterDuringExercise();
     void tabOrder_data();
@@ -176,32 +178,100 @@ void SetupChoices::speed() {
     QVERIFY(speedItem(t, item)->isChecked());
 }
 
-// clang-format off
+namespace {
+
+// Every control that can hold the focus while Start is shown, in either mode:
+// an option holds it once clicked, and is then the selected one.
+QStringList focusableControls(bool random) {
+    return random
+               ? QStringList{"Cmd_start", "Option1", "Option2", "Option3",   "Option4",  "Option5",
+                             "Option6",   "Option7", "Option8", "Txt_info1", "Txt_info2"}
+               : QStringList{"Cmd_start", "Txt_deos", "Txt_dhs", "Txt_info1", "Txt_info2"};
+}
+
+QWidget* control(Tutor& t, const QString& name) {
+    const QList<QWidget*> all = {
+        t.ui().Cmd_start, t.ui().Txt_deos, t.ui().Txt_dhs, t.ui().Txt_info1, t.ui().Txt_info2,
+        t.ui().Option1,   t.ui().Option2,  t.ui().Option3, t.ui().Option4,   t.ui().Option5,
+        t.ui().Option6,   t.ui().Option7,  t.ui().Option8};
+    for (QWidget* w : all)
+        if (nameOf(t, w) == name)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
 void SetupChoices::enterRunsStart_data() {
-    QTest::addColumn<bool>("inDivisor");
+    QTest::addColumn<bool>("random");
+    QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Return in Txt_deos") << false << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("keypad Enter in Txt_deos") << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    QTest::newRow("Return in Txt_dhs") << true << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("keypad Enter in Txt_dhs") << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    for (bool random : {false, true}) {
+        for (const QString& focus : focusableControls(random)) {
+            const char* mode = random ? "random" : "custom";
+            QTest::addRow("%s: Return in %s", mode, qPrintable(focus))
+                << random << focus << int(Qt::Key_Return) << int(Qt::NoModifier);
+            QTest::addRow("%s: keypad Enter in %s", mode, qPrintable(focus))
+                << random << focus << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        }
+    }
 }
-// clang-format on
 
+// Start is the window's default button: Enter runs it from whichever control
+// holds the focus, the multi-line texts included, and types nothing there.
 void SetupChoices::enterRunsStart() {
-    QFETCH(bool, inDivisor);
+    QFETCH(bool, random);
+    QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     Tutor t;
-    QTest::keyClicks(t.ui().Txt_deos, "84");
-    QTest::keyClicks(t.ui().Txt_dhs, "7");
-    (inDivisor ? t.ui().Txt_dhs : t.ui().Txt_deos)->setFocus();
-    QCOMPARE(QApplication::focusWidget(), inDivisor ? t.ui().Txt_dhs : t.ui().Txt_deos);
+    if (random) {
+        t.ui().MnuRandomItem->trigger();
+    } else {
+        QTest::keyClicks(t.ui().Txt_deos, "84");
+        QTest::keyClicks(t.ui().Txt_dhs, "7");
+    }
+    QWidget* target = control(t, focus);
+    QVERIFY(target);
+    if (auto* choice = qobject_cast<QRadioButton*>(target))
+        t.click(choice);
+    else
+        target->setFocus();
+    QCOMPARE(nameOf(t, QApplication::focusWidget()), focus);
+    const QString intro = t.ui().Txt_info1->toPlainText();
+    const QString attention = t.ui().Txt_info2->toPlainText();
+
     t.key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(Tutor::shown(*t.ui().Cmd_flag));
     QVERIFY(!Tutor::shown(*t.ui().Cmd_start));
-    QCOMPARE(t.board().Lbl_D(5).text(), "8");
-    QCOMPARE(t.board().Lbl_di(1).text(), "7");
+    if (!random)
+        QCOMPARE(t.shownDividend() + "/" + t.shownDivisor(), "84/7");
+    QCOMPARE(t.ui().Txt_info1->toPlainText(), intro);
+    QCOMPARE(t.ui().Txt_info2->toPlainText(), attention);
+}
+
+void SetupChoices::focusableControlsAreThoseOfTheTable_data() {
+    QTest::addColumn<bool>("random");
+    QTest::newRow("custom numbers") << false;
+    QTest::newRow("random numbers") << true;
+}
+
+// The table above leaves out no control the pupil could give the focus to.
+void SetupChoices::focusableControlsAreThoseOfTheTable() {
+    QFETCH(bool, random);
+    Tutor t;
+    if (random)
+        t.ui().MnuRandomItem->trigger();
+    QStringList found;
+    for (QWidget* w : t.window.findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus &&
+            !w->focusProxy() && w->window() == &t.window)
+            found << nameOf(t, w);
+    found.sort();
+    QStringList expected = focusableControls(random);
+    expected.sort();
+    QCOMPARE(found, expected);
 }
 
 void SetupChoices::enterDuringExercise_data() {

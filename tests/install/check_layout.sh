@@ -20,6 +20,7 @@ expected=$(
         echo "usr/local/share/icons/hicolor/scalable/apps/$id.svg"
         for size in 16 22 24 32 48 64 128 256; do
             echo "usr/local/share/icons/hicolor/${size}x$size/apps/$id.png"
+            echo "usr/local/share/icons/hicolor/${size}x$size@2/apps/$id.png"
         done
         echo usr/local/share/man/man1/velmora.1.gz
         echo usr/local/share/man/el/man1/velmora.1.gz

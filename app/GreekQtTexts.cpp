@@ -1,0 +1,13 @@
+#include "GreekQtTexts.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+bool installGreekQtTexts(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral(":/translations/qt_el.qm"))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}

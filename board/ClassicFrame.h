@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QGroupBox>
+
+// A frame drawn the classic way: an etched line around it whose top runs through
+// the middle of the title's height, the title standing on that line, and no
+// background of its own, so its contents lie on the window's face. The lines are
+// drawn above the contents, so nothing placed over an edge hides it.
+class ClassicFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit ClassicFrame(QWidget* parent);
+    ClassicFrame(const QString& title, QWidget* parent);
+
+    // In the frame's own pixels: where the top line runs, and where the title stands.
+    int topLineY() const;
+    QRect titleRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void paintOutline(QWidget& surface) const;
+
+    QWidget* outline = nullptr;
+};
