@@ -34,7 +34,7 @@ QString usage(const QList<QCommandLineOption>& shown) {
         for (const QString& name : option.names())
             names << dashed(name);
         text += QStringLiteral("  %1  %2\n")
-                    .arg(names.join(QStringLiteral(", ")), -16)
+                    .arg(names.join(QStringLiteral(", ")), -18)
                     .arg(option.description());
     }
     return text;
@@ -42,7 +42,7 @@ QString usage(const QList<QCommandLineOption>& shown) {
 
 } // namespace
 
-std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
+std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices* choices) {
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QCoreApplication::setOrganizationDomain(QStringLiteral("example.org"));
@@ -52,11 +52,17 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
                                   QStringLiteral("δείχνει αυτή τη βοήθεια"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("δείχνει την έκδοση και την άδεια"));
+    const QCommandLineOption allDigitKeys(
+        QStringLiteral("all-digit-keys"),
+        QStringLiteral("δέχεται τα ψηφία από όλο το πληκτρολόγιο, χωρίς Num Lock"));
+    const QCommandLineOption onScreenKeypad(QStringLiteral("on-screen-keypad"),
+                                            QStringLiteral("ανοίγει πληκτρολόγιο στην οθόνη"));
+    const QList<QCommandLineOption> shown = {help, version, allDigitKeys, onScreenKeypad};
     QCommandLineParser parser;
     // Qt's own options are written with one dash (-platform offscreen).
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption(help);
-    parser.addOption(version);
+    for (const QCommandLineOption& option : shown)
+        parser.addOption(option);
     for (const char* name : qtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("τιμή"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -82,11 +88,11 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
         error = QStringLiteral("περιττό όρισμα «%1»").arg(parser.positionalArguments().first());
     }
     if (!error.isEmpty()) {
-        print(stderr, QStringLiteral("velmora: %1\n\n").arg(error) + usage({help, version}));
+        print(stderr, QStringLiteral("velmora: %1\n\n").arg(error) + usage(shown));
         return 2;
     }
     if (parser.isSet(help)) {
-        print(stdout, usage({help, version}));
+        print(stdout, usage(shown));
         return 0;
     }
     if (parser.isSet(version)) {
@@ -99,6 +105,10 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
                              "Δεν παρέχεται καμία εγγύηση, στο βαθμό που επιτρέπει ο νόμος.\n")
                   .arg(QCoreApplication::applicationVersion()));
         return 0;
+    }
+    if (choices) {
+        choices->allDigitKeys = parser.isSet(allDigitKeys);
+        choices->onScreenKeypad = parser.isSet(onScreenKeypad);
     }
     return std::nullopt;
 }

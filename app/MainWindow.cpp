@@ -2,14 +2,19 @@
 
 #include "AboutWindow.h"
 #include "Board.h"
+#include "BoardNarrator.h"
 #include "ClassicFrame.h"
 #include "CueFolder.h"
 #include "DigitCounts.h"
+#include "DigitKeys.h"
 #include "Engine.h"
+#include "KeyHint.h"
 #include "LineShape.h"
 #include "Look.h"
 #include "MenuTickStyle.h"
+#include "OnScreenKeypad.h"
 #include "PictureButton.h"
+#include "WindowDragger.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,12 +24,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 const QString MainWindow::introText = QStringLiteral("Η διαίρεση είναι η δυσκολότερη πράξη.\r\n"
@@ -131,14 +138,26 @@ MainWindow::MainWindow(Feedback& feedback)
     // Above the labels made here too, such as Lbl_pshfia under the help texts.
     boardElements->raiseControls();
     setTabOrder();
+    nameForScreenReaders();
+    createKeypadAndHint();
 
     lesson = std::make_unique<Engine>(*boardElements, *this, feedback, dir1Path);
-    connect(ui.Cmd_start, &QPushButton::clicked, this, [this] { lesson->Cmd_start_Click(); });
-    connect(ui.Cmd_flag, &QPushButton::clicked, this, [this] { lesson->Cmd_flag_Click(); });
-    connect(boardElements->Cmd_back, &QPushButton::clicked, this,
-            [this] { lesson->Cmd_back_Click(); });
-    connect(boardElements->Cmd_Help, &QPushButton::clicked, this,
-            [this] { lesson->Cmd_Help_Click(); });
+    connect(ui.Cmd_start, &QPushButton::clicked, this, [this] {
+        lesson->Cmd_start_Click();
+        narrate();
+    });
+    connect(ui.Cmd_flag, &QPushButton::clicked, this, [this] {
+        lesson->Cmd_flag_Click();
+        narrate();
+    });
+    connect(boardElements->Cmd_back, &QPushButton::clicked, this, [this] {
+        lesson->Cmd_back_Click();
+        narrate();
+    });
+    connect(boardElements->Cmd_Help, &QPushButton::clicked, this, [this] {
+        lesson->Cmd_Help_Click();
+        narrate();
+    });
     connect(ui.Timer1, &QTimer::timeout, this, [this] { lesson->Timer1_Timer(); });
     connect(ui.Timer2, &QTimer::timeout, this, [this] { lesson->Timer2_Timer(); });
 
@@ -150,7 +169,9 @@ MainWindow::MainWindow(Feedback& feedback)
     qApp->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MainWindow::createMenus() {
     QMenu* program = menuBar()->addMenu(QStringLiteral("Πρόγραμμα"));
@@ -181,6 +202,27 @@ void MainWindow::createMenus() {
     QMenu* info = menuBar()->addMenu(QStringLiteral("Πληροφορίες"));
     ui.MnuInfoAutorItem = info->addAction(QStringLiteral("Για το πρόγραμμα"));
     connect(ui.MnuInfoAutorItem, &QAction::triggered, this, [this] { openAbout(); });
+
+    // Beside the lesson, for pupils without a keypad or without keys at all.
+    options->addSeparator();
+    ui.MnuAllDigitKeysItem = options->addAction(QStringLiteral("Ψηφία από όλο το πληκτρολόγιο"));
+    ui.MnuOnScreenKeypadItem = options->addAction(QStringLiteral("Πληκτρολόγιο στην οθόνη"));
+    ui.MnuAllDigitKeysItem->setCheckable(true);
+    ui.MnuOnScreenKeypadItem->setCheckable(true);
+    connect(ui.MnuOnScreenKeypadItem, &QAction::toggled, this, [this](bool on) {
+        if (on)
+            keypad->showBeside();
+        else
+            keypad->hide();
+    });
+
+    // F10 opens the first menu, as on the desktops; the captions keep no access keys.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] { openFirstMenu(); });
+}
+
+void MainWindow::openFirstMenu() {
+    menuBar()->setActiveAction(menuBar()->actions().first());
 }
 
 void MainWindow::createIntroTexts() {
@@ -294,6 +336,57 @@ void MainWindow::setTabOrder() {
                                    ui.Txt_dhs,   ui.Txt_info1, ui.Txt_info2};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void MainWindow::nameForScreenReaders() {
+    ui.Cmd_start->setAccessibleName(QStringLiteral("Έναρξη"));
+    ui.Cmd_flag->setAccessibleName(QStringLiteral("Φύγαμε"));
+    ui.Txt_deos->setAccessibleName(QStringLiteral("Διαιρετέος"));
+    ui.Txt_dhs->setAccessibleName(QStringLiteral("Διαιρέτης"));
+    const auto digits = [](int count) {
+        return count == 1 ? QStringLiteral("1 ψηφίο") : QStringLiteral("%1 ψηφία").arg(count);
+    };
+    const QList<QRadioButton*> dividends = dividendOptions();
+    for (int row = 0; row < dividends.size(); ++row)
+        dividends[row]->setAccessibleName(QStringLiteral("Διαιρετέος: ") +
+                                          digits(dividendDigitCounts[row].digits));
+    const QList<QRadioButton*> divisors = divisorOptions();
+    for (int row = 0; row < divisors.size(); ++row)
+        divisors[row]->setAccessibleName(QStringLiteral("Διαιρέτης: ") +
+                                         digits(divisorDigitCounts[row].digits));
+}
+
+void MainWindow::createKeypadAndHint() {
+    keypad = new OnScreenKeypad(*this);
+    connect(keypad, &OnScreenKeypad::digitClicked, this, [this](int digit) {
+        // Hidden behind the about window, the lesson takes nothing.
+        if (isVisible())
+            pupilDigit(digit);
+    });
+    connect(keypad, &OnScreenKeypad::closed, this,
+            [this] { ui.MnuOnScreenKeypadItem->setChecked(false); });
+    hint = new KeyHint(*this);
+    windowDragger = new WindowDragger(*form, *menuBar());
+    // The window's own focus before the menu bar took it (none during an
+    // exercise), noted when a menu opens and at every change of focus. The
+    // window keeps its focus child while a popup or another window is active.
+    // Compares pointers only: it also runs while the window is being destroyed.
+    QMenuBar* bar = menuBar();
+    const auto noteFocus = [this, bar] {
+        if (focusWidget() != bar)
+            focusBeforeMenuBar = focusWidget();
+    };
+    for (QAction* top : bar->actions())
+        connect(top->menu(), &QMenu::aboutToShow, this, noteFocus);
+    connect(qApp, &QApplication::focusChanged, this, noteFocus);
+}
+
+void MainWindow::chooseAllDigitKeys(bool on) {
+    ui.MnuAllDigitKeysItem->setChecked(on);
+}
+
+void MainWindow::chooseOnScreenKeypad(bool on) {
+    ui.MnuOnScreenKeypadItem->setChecked(on);
 }
 
 void MainWindow::Form_Load() {
@@ -427,6 +520,7 @@ void MainWindow::hideFlag() {
 }
 
 void MainWindow::leaveExerciseView() {
+    boardElements->narrator().announceEnd();
     ui.Cmd_start->show();
     ui.Lbl_start->show();
     ui.mnuCustomItem->setEnabled(true);
@@ -467,15 +561,59 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         ui.Cmd_start->click();
         return;
     }
-    if ((event->modifiers() & Qt::KeypadModifier) && key >= Qt::Key_0 && key <= Qt::Key_9) {
-        // A key a focused control ignored comes on to the window too; the lesson
-        // takes digits only while no control holds the focus.
-        QWidget* focus = focusWidget();
-        if (focus == nullptr || focus == this)
-            lesson->KeypadDigit(key - Qt::Key_0);
+    const DigitKeys::Reading digitKey = DigitKeys::read(key, event->modifiers());
+    if (digitKey.source == DigitKeys::Source::Keypad ||
+        (digitKey.source != DigitKeys::Source::None && ui.MnuAllDigitKeysItem->isChecked())) {
+        pupilDigit(digitKey.digit);
         return;
     }
+    if (digitKey.source != DigitKeys::Source::None)
+        digitKeyNotTaken();
+    else
+        hintGiven = false;
     QMainWindow::keyPressEvent(event);
+}
+
+// A key a focused control ignored comes on to the window too; the lesson takes
+// digits only while no control holds the focus.
+// The menu bar keeps the focus after Escape has left its menus when no control
+// had it before, as during an exercise; idle there, it gives the focus back to
+// where it came from.
+bool MainWindow::noControlHoldsFocus() {
+    QWidget* focus = focusWidget();
+    if (focus == menuBar() && !menuBar()->activeAction()) {
+        if (focusBeforeMenuBar && focusBeforeMenuBar->isVisible())
+            focusBeforeMenuBar->setFocus();
+        else
+            focus->clearFocus();
+        focus = focusWidget();
+    }
+    return focus == nullptr || focus == this;
+}
+
+void MainWindow::pupilDigit(int digit) {
+    hintGiven = false;
+    if (!noControlHoldsFocus())
+        return;
+    lesson->KeypadDigit(digit);
+    narrate();
+}
+
+// A digit the keypad would have given the lesson: once a run, say how to give it.
+void MainWindow::digitKeyNotTaken() {
+    const bool exerciseUnderWay = ui.Cmd_start->isHidden() && ui.Cmd_flag->isHidden();
+    if (hintGiven || !exerciseUnderWay || !noControlHoldsFocus() ||
+        ui.MnuOnScreenKeypadItem->isChecked())
+        return;
+    hintGiven = true;
+    hint->showOutside();
+    boardElements->narrator().announce(KeyHint::advice);
+    boardElements->narrator().flush();
+}
+
+void MainWindow::narrate() {
+    boardElements->narrator().update();
+    boardElements->narrator().flush();
 }
 
 // Qt leaves the focus on a control that was hidden while holding it when no

@@ -4,11 +4,15 @@
 #include "SetupElements.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class Board;
 class Engine;
 class Feedback;
+class KeyHint;
+class OnScreenKeypad;
+class WindowDragger;
 
 // The tutor's window: menus with their ticks, the two set-up panels and their
 // option rules, the Start and flag buttons, the timers, key routing to the
@@ -44,6 +48,13 @@ public:
     void startSquaresBlink() override;
     void stopSquaresBlink() override;
 
+    // The two choices beside the lesson, also given on the command line.
+    void chooseAllDigitKeys(bool on);
+    void chooseOnScreenKeypad(bool on);
+    OnScreenKeypad& onScreenKeypad() { return *keypad; }
+    KeyHint& keyHint() { return *hint; }
+    WindowDragger& dragger() { return *windowDragger; }
+
     // The digit-count options in the order of their tables in DigitCounts.h.
     QList<QRadioButton*> dividendOptions() const;
     QList<QRadioButton*> divisorOptions() const;
@@ -61,6 +72,8 @@ private:
     void createButtons();
     void createTimers();
     void setTabOrder();
+    void nameForScreenReaders();
+    void createKeypadAndHint();
     void Form_Load();
 
     void chooseCustomMode();
@@ -70,6 +83,14 @@ private:
     void applyDividendRule(int row);
     void openAbout();
     bool confirmExit();
+    void openFirstMenu();
+
+    // A digit for the lesson, from a key or the on-screen keypad.
+    void pupilDigit(int digit);
+    void digitKeyNotTaken();
+    bool noControlHoldsFocus();
+    // Lets a screen reader hear what the lesson just changed.
+    void narrate();
     // Each speed item with its pause and its squares' blink.
     struct Pace {
         QAction* item;
@@ -84,4 +105,11 @@ private:
     SetupElements ui;
     std::unique_ptr<Board> boardElements;
     std::unique_ptr<Engine> lesson;
+    OnScreenKeypad* keypad = nullptr;
+    KeyHint* hint = nullptr;
+    WindowDragger* windowDragger = nullptr;
+    // Where the focus was before the menu bar took it for keyboard navigation.
+    QPointer<QWidget> focusBeforeMenuBar;
+    // The hint was shown for the digit keys pressed since the last other key.
+    bool hintGiven = false;
 };

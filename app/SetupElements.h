@@ -19,6 +19,8 @@ struct SetupElements {
     QAction* MnuSpeedSlowItem = nullptr;
     QAction* MnuspeedNormalItem = nullptr;
     QAction* MnuSpeedFastItem = nullptr;
+    QAction* MnuAllDigitKeysItem = nullptr;
+    QAction* MnuOnScreenKeypadItem = nullptr;
     QAction* MnuInfoAutorItem = nullptr;
 
     QPlainTextEdit* Txt_info1 = nullptr;

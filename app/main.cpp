@@ -13,7 +13,8 @@
 
 int main(int argc, char* argv[]) {
     // Before any window system is opened, so --help and --version work without a display.
-    if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv))
+    StartChoices choices;
+    if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv, &choices))
         return *exitCode;
     PreferX11();
     // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.
@@ -25,10 +26,13 @@ int main(int argc, char* argv[]) {
     installGreekQtTexts(app);
     SoundFeedback feedback;
     MainWindow window(feedback);
+    window.chooseAllDigitKeys(choices.allDigitKeys);
 #ifdef VELMORA_FIRST_PAINT_PROBE
     // Benchmark build only: ends the program once its first paint is on the display.
     FirstPaintProbe probe(window);
 #endif
     window.show();
+    // Beside the window, so after it is placed.
+    window.chooseOnScreenKeypad(choices.onScreenKeypad);
     return app.exec();
 }

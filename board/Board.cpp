@@ -1,6 +1,7 @@
 #include "Board.h"
 #include "ClassicFrame.h"
 
+#include "BoardNarrator.h"
 #include "Look.h"
 
 #include <QCoreApplication>
@@ -115,7 +116,10 @@ Board::Board(QWidget& form) : form(form) {
     createMistakeDisplay();
     createStepList();
     raiseControls();
+    narration = std::make_unique<BoardNarrator>(*this, form);
 }
+
+Board::~Board() = default;
 
 void Board::createWrittenDivision() {
     const QColor windowText = colour(SystemColour::WindowText);
@@ -245,6 +249,7 @@ void Board::createMistakeDisplay() {
         label->show();
 
     Cmd_Help = new QPushButton(QStringLiteral("?"), &form);
+    Cmd_Help->setAccessibleName(QStringLiteral("Βοήθεια"));
     setTwipsGeometry(*Cmd_Help, 7320, 1680, 615, 375);
     Cmd_Help->setFont(sansFont(18, false));
     QPalette helpPalette = Cmd_Help->palette();
@@ -253,6 +258,7 @@ void Board::createMistakeDisplay() {
     Cmd_Help->hide();
 
     Cmd_back = new QPushButton(&form);
+    Cmd_back->setAccessibleName(QStringLiteral("Πίσω"));
     setTwipsGeometry(*Cmd_back, 8040, 1680, 615, 375);
     Cmd_back->setIcon(QIcon(QStringLiteral(":/pictures/back.png")));
     Cmd_back->setIconSize(QSize(35, 19));
@@ -324,6 +330,7 @@ void Board::highlight(QLabel& stepLabel) {
     QPalette palette = stepLabel.palette();
     palette.setColor(QPalette::Window, colour(SystemColour::TitleBarText));
     stepLabel.setPalette(palette);
+    stepLabel.setAccessibleDescription(QStringLiteral("Τρέχον βήμα"));
 }
 
 void Board::clear(QLabel& stepLabel) {
@@ -333,6 +340,7 @@ void Board::clear(QLabel& stepLabel) {
     QPalette palette = stepLabel.palette();
     palette.setColor(QPalette::Window, colour(SystemColour::ButtonFace));
     stepLabel.setPalette(palette);
+    stepLabel.setAccessibleDescription(QString());
 }
 
 bool Board::isHighlighted(const QLabel& stepLabel) {
@@ -344,6 +352,7 @@ bool Board::isHighlighted(const QLabel& stepLabel) {
 // first, then whatever is dirty is painted and flushed at once. Input events come
 // through another queue, so none is handled here.
 void Board::Refresh() {
+    narration->update();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     QWidget* window = form.window();
     QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);

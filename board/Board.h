@@ -5,7 +5,9 @@
 #include "OutlineShape.h"
 
 #include <QString>
+#include <memory>
 
+class BoardNarrator;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -18,6 +20,7 @@ class QWidget;
 class Board {
 public:
     explicit Board(QWidget& form);
+    ~Board();
 
     // Rows and columns of the product and difference grids.
     static constexpr int rows = 6;
@@ -94,6 +97,9 @@ public:
     // Frames, buttons and text boxes lie above every label, line and shape.
     void raiseControls();
 
+    // What a screen reader hears of the board; Refresh brings it up to date.
+    BoardNarrator& narrator() { return *narration; }
+
 private:
     void createWrittenDivision();
     void createGrid();
@@ -102,4 +108,5 @@ private:
     void createStepList();
 
     QWidget& form;
+    std::unique_ptr<BoardNarrator> narration;
 };

@@ -17,6 +17,8 @@ packages=(
     desktop-file-utils appstream man-db lintian dpkg-dev file
     # the real screen: X server, input and screenshots
     xvfb xdotool imagemagick
+    # what a screen reader reads: a private session bus, the accessibility bus and pyatspi
+    dbus-daemon at-spi2-core python3-pyatspi
 )
 
 say() { printf 'install-deps: %s\n' "$*"; }

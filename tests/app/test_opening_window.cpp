@@ -29,10 +29,11 @@ private Q_SLOTS:
 namespace {
 
 // One line per item: its path, then [x] or [ ] for a tick box, then
-// "disabled" and the shortcut when there are any.
+// "disabled" and the shortcut when there are any; "---" for a separator.
 void describe(QStringList& lines, const QString& path, const QList<QAction*>& actions) {
     for (QAction* a : actions) {
-        const QString here = path.isEmpty() ? a->text() : path + QStringLiteral(" > ") + a->text();
+        const QString text = a->isSeparator() ? QStringLiteral("---") : a->text();
+        const QString here = path.isEmpty() ? text : path + QStringLiteral(" > ") + text;
         QString line = here;
         if (a->isCheckable())
             line += a->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
@@ -75,6 +76,9 @@ void OpeningWindow::menuTree() {
         "Ρυθμίσεις > Ταχύτητα προγράμματος > Αργή [ ]",
         "Ρυθμίσεις > Ταχύτητα προγράμματος > Κανονική [x]",
         "Ρυθμίσεις > Ταχύτητα προγράμματος > Γρήγορη [ ]",
+        "Ρυθμίσεις > ---",
+        "Ρυθμίσεις > Ψηφία από όλο το πληκτρολόγιο [ ]",
+        "Ρυθμίσεις > Πληκτρολόγιο στην οθόνη [ ]",
         "Πληροφορίες",
         "Πληροφορίες > Για το πρόγραμμα",
     };

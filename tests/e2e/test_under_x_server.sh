@@ -30,40 +30,9 @@ installed)
 esac
 convert=/usr/bin/convert # /usr/local/bin may hold a stand-in of another name
 
-for tool in Xvfb xdotool import "$convert"; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (tools/install-deps.sh installs xvfb, xdotool and imagemagick)"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/velmora-e2e-failure.png" &&
-        echo "last screenshot: ${TMPDIR:-/tmp}/velmora-e2e-failure.png"
-    exit 1
-}
-
-# A free display number, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/x_server.sh"
+needs Xvfb xdotool import "$convert"
+start_x_server 1024x768x24
 # As in a Wayland session with XWayland: the tutor must still choose X11, where
 # its repaint reaches the screen before it waits.
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP
@@ -91,8 +60,6 @@ top=$((Y + HEIGHT - 419))
 started=$(date +%s)
 elapsed() { echo $(($(date +%s) - started)); }
 
-shot() { import -window root "$work/shot.png"; }
-
 # Pixels of one colour in a rectangle of the board (px from its top-left).
 count() { # x y w h colour
     "$convert" "$work/shot.png" -crop "$3x$4+$((left + $1))+$((top + $2))" +repage txt:- |
@@ -113,21 +80,6 @@ step_highlighted() { [ "$(count 32 $((56 + 32 * $1)) 233 25 "#FFFFFF")" -gt 1000
 start_shown() { [ "$(drawn 32 328 41 41)" -gt 200 ]; }
 flag_shown() { [ "$(drawn 464 288 33 33)" -gt 100 ]; }
 back_shown() { [ "$(drawn 536 112 41 25)" -gt 100 ]; }
-
-# Waits until a condition on a fresh screenshot holds, for up to $1 seconds.
-wait_for() { # seconds description command...
-    local seconds=$1 what=$2
-    shift 2
-    local until=$(($(date +%s) + seconds))
-    while [ "$(date +%s)" -lt "$until" ]; do
-        shot
-        if "$@"; then
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "after ${seconds}s: $what"
-}
 
 click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
 keypad() { # digits: their keypad key codes, as a keypad sends them

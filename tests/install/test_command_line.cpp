@@ -30,6 +30,22 @@ void CommandLineTest::answer_data() {
     QTest::newRow("an argument it does not take")
         << QStringList{"lesson.txt"} << 2 << QString()
         << QStringLiteral("velmora: περιττό όρισμα «lesson.txt»\n\n") + usage;
+    // Known, so the program goes on to open its window, and here finds no display.
+    const QString noDisplay = QStringLiteral("Δεν βρέθηκε οθόνη");
+    QTest::newRow("--all-digit-keys is taken")
+        << QStringList{"--all-digit-keys"} << 1 << QString() << noDisplay;
+    QTest::newRow("--on-screen-keypad is taken")
+        << QStringList{"--on-screen-keypad", "--all-digit-keys"} << 1 << QString() << noDisplay;
+    QTest::newRow("--help lists the two choices")
+        << QStringList{"--help"} << 0
+        << usage + QStringLiteral("Δάσκαλος της κάθετης διαίρεσης για τους μαθητές του "
+                                  "Δημοτικού.\n\nΕπιλογές:\n"
+                                  "  -h, --help          δείχνει αυτή τη βοήθεια\n"
+                                  "  -v, --version       δείχνει την έκδοση και την άδεια\n"
+                                  "  --all-digit-keys    δέχεται τα ψηφία από όλο το "
+                                  "πληκτρολόγιο, χωρίς Num Lock\n"
+                                  "  --on-screen-keypad  ανοίγει πληκτρολόγιο στην οθόνη\n")
+        << QString();
     QTest::newRow("help wins over Qt's own options")
         << QStringList{"-platform", "xcb", "--help"} << 0 << usage << QString();
 }

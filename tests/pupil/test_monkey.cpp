@@ -1,9 +1,13 @@
 // A monkey at the keyboard and mouse: long seeded sessions of keys, clicks,
 // menu choices, typed starts and timer ticks, with what must always hold
-// checked after every single event.
+// checked after every single event. Digits come from the keypad, the main row,
+// the keypad with Num Lock off and the on-screen keypad, with both choices
+// ticked and unticked along the way.
 #include "Tutor.h"
 
 #include "AboutWindow.h"
+#include "OnScreenKeypad.h"
+#include "WindowDragger.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -11,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QWindow>
 #include <QtGlobal>
 #include <iterator>
@@ -25,6 +30,8 @@ struct Tally {
     int finished = 0;
     int mistakeDisplays = 0;
     int abouts = 0;
+    int keypadClicks = 0;
+    int drags = 0;
 };
 
 class Monkey {
@@ -49,6 +56,8 @@ private:
     void about();
     void typedStart();
     void timerTick();
+    void menusByKeyboard();
+    void drag();
     void check(const QString& event);
     void checkFinishedBoard(const QString& event);
 
@@ -77,9 +86,33 @@ int Monkey::expectedDigit() const {
     }
 }
 
+// The digit by any way there is; only the keypad, and the others while their
+// choice is ticked, reach the lesson.
 void Monkey::keypadDigit() {
+    static const Qt::Key numLockOff[] = {
+        Qt::Key_Insert, Qt::Key_End,   Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left,
+        Qt::Key_Clear,  Qt::Key_Right, Qt::Key_Home, Qt::Key_Up,       Qt::Key_PageUp};
     const bool steer = inExercise() && !Tutor::shown(*t.board().Cmd_back) && chance(0.7);
-    t.type(QString::number(steer ? expectedDigit() : between(0, 9)));
+    const int digit = steer ? expectedDigit() : between(0, 9);
+    OnScreenKeypad& keypad = t.window.onScreenKeypad();
+    switch (between(0, 5)) {
+    case 0:
+        t.key(Qt::Key(Qt::Key_0 + digit));
+        break;
+    case 1:
+        t.key(numLockOff[digit], Qt::KeypadModifier);
+        break;
+    case 2:
+        if (keypad.isVisible()) {
+            ++tally.keypadClicks;
+            t.click(keypad.button(digit));
+            break;
+        }
+        [[fallthrough]];
+    default:
+        t.type(QString::number(digit));
+        break;
+    }
 }
 
 void Monkey::otherKey() {
@@ -115,7 +148,8 @@ void Monkey::clickButton() {
 
 void Monkey::menuChoice() {
     SetupElements& ui = t.ui();
-    QList<QAction*> items = {ui.MnuSpeedSlowItem, ui.MnuspeedNormalItem, ui.MnuSpeedFastItem};
+    QList<QAction*> items = {ui.MnuSpeedSlowItem, ui.MnuspeedNormalItem, ui.MnuSpeedFastItem,
+                             ui.MnuAllDigitKeysItem, ui.MnuOnScreenKeypadItem};
     for (QAction* mode : {ui.MnuRandomItem, ui.mnuCustomItem})
         if (mode->isEnabled())
             items << mode;
@@ -192,6 +226,37 @@ void Monkey::timerTick() {
         t.engine().Timer2_Timer();
 }
 
+// F10 and out again with Escape, twice: the menus, then the menu bar.
+void Monkey::menusByKeyboard() {
+    t.key(Qt::Key_F10);
+    if (QWidget* menu = QApplication::activePopupWidget())
+        if (chance(0.5))
+            QTest::keyClick(menu, Qt::Key_Right);
+    // Escape closes one menu at a time, a submenu first.
+    for (int open = 0; open < 3 && QApplication::activePopupWidget(); ++open)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QVERIFY(!QApplication::activePopupWidget());
+    if (chance(0.8))
+        t.key(Qt::Key_Escape);
+}
+
+// A drag on the form's empty corner asks the window manager for a move and
+// changes nothing else; a plain click there does nothing at all.
+void Monkey::drag() {
+    QWidget* form = t.window.centralWidget();
+    const QPoint corner(3, form->height() - 3);
+    if (form->childAt(corner))
+        return;
+    QSignalSpy asked(&t.window.dragger(), &WindowDragger::moveAsked);
+    QTest::mousePress(form, Qt::LeftButton, {}, corner);
+    const bool moves = chance(0.5);
+    if (moves)
+        QTest::mouseMove(form, corner + QPoint(between(10, 40), -between(10, 40)));
+    QTest::mouseRelease(form, Qt::LeftButton, {}, corner);
+    QCOMPARE(asked.count(), moves ? 1 : 0);
+    tally.drags += moves;
+}
+
 bool Monkey::step() {
     ++tally.events;
     const bool startShown = Tutor::shown(*t.ui().Cmd_start);
@@ -217,9 +282,15 @@ bool Monkey::step() {
     } else if (roll < 88) {
         event = QStringLiteral("about");
         about();
-    } else if (roll < 94) {
+    } else if (roll < 92) {
         event = QStringLiteral("typed start");
         typedStart();
+    } else if (roll < 93) {
+        event = QStringLiteral("menus by keyboard");
+        menusByKeyboard();
+    } else if (roll < 94) {
+        event = QStringLiteral("drag");
+        drag();
     } else {
         event = QStringLiteral("timer tick");
         timerTick();
@@ -277,6 +348,9 @@ void Monkey::check(const QString& event) {
     QVERIFY2(t.ui().Timer1->isActive() == Tutor::shown(*b.Cmd_back), what);
     if (Tutor::shown(*b.Fra_sos))
         QVERIFY2(Tutor::shown(*b.Cmd_back), what);
+    // The keypad window is up exactly while its item is ticked, beside the window.
+    QVERIFY2(t.window.onScreenKeypad().isVisible() == t.ui().MnuOnScreenKeypadItem->isChecked(),
+             what);
 
     if (t.cues().contains(QStringLiteral("telos.wav")))
         checkFinishedBoard(event);
@@ -337,6 +411,9 @@ void MonkeyTest::longSessions() {
         Monkey monkey(t, seed + session);
         if (session % 2)
             t.ui().MnuRandomItem->trigger();
+        // The choices start each way; the monkey's menu choices turn them over.
+        t.window.chooseAllDigitKeys(session >= 2);
+        t.window.chooseOnScreenKeypad(session % 2 == 1);
         for (int i = 0; i < eventsPerSession; ++i) {
             if (!monkey.step()) {
                 qWarning("session %d (seed %llu), event %d", session, qulonglong(seed + session),
@@ -356,11 +433,13 @@ void MonkeyTest::longSessions() {
         total.finished += monkey.tally.finished;
         total.mistakeDisplays += monkey.tally.mistakeDisplays;
         total.abouts += monkey.tally.abouts;
+        total.keypadClicks += monkey.tally.keypadClicks;
+        total.drags += monkey.tally.drags;
     }
     qInfo("%d events in %lld ms: %d starts, %d refused, %d finished, %d mistake displays, "
-          "%d about windows",
+          "%d about windows, %d on-screen keypad clicks, %d drags",
           total.events, qint64(clock.elapsed()), total.starts, total.refusedStarts, total.finished,
-          total.mistakeDisplays, total.abouts);
+          total.mistakeDisplays, total.abouts, total.keypadClicks, total.drags);
 }
 
 QTEST_MAIN(MonkeyTest)

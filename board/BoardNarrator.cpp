@@ -1,0 +1,68 @@
+#include "BoardNarrator.h"
+
+#include "Board.h"
+#include "BoardDescription.h"
+#include "SpokenElement.h"
+
+const QString BoardNarrator::groupName = QStringLiteral("Διαίρεση");
+
+namespace {
+constexpr int noticeCount = 12;
+}
+
+// On the window beside the form, not among the board's own elements.
+BoardNarrator::BoardNarrator(const Board& board, QWidget& form) : board(board), form(form) {
+    QWidget* window = form.window();
+    boardGroup = new SpokenElement(window, QAccessible::Grouping, groupName);
+    boardGroup->lower();
+    boardGroup->hide();
+
+    news = new SpokenElement(window, QAccessible::StatusBar, QStringLiteral("Ανακοινώσεις"));
+    news->setGeometry(0, 0, 1, 1);
+    news->lower();
+    for (int i = 0; i < noticeCount; ++i) {
+        auto* notice = new SpokenElement(news, QAccessible::Notification, QString());
+        notice->setGeometry(0, 0, 1, 1);
+        notice->hide();
+        notices << notice;
+    }
+}
+
+void BoardNarrator::update() {
+    const QStringList parts = BoardDescription::parts(board);
+    if (parts == lastParts)
+        return;
+    boardGroup->setGeometry(form.geometry());
+    boardGroup->setVisible(!parts.isEmpty());
+    boardGroup->setAccessibleDescription(BoardDescription::text(parts));
+    QStringList changed;
+    for (const QString& part : parts)
+        if (!lastParts.contains(part))
+            changed << part;
+    lastParts = parts;
+    if (!changed.isEmpty())
+        announce(BoardDescription::text(changed));
+}
+
+void BoardNarrator::announce(const QString& text) {
+    if (gathered.isEmpty() || gathered.last() != text)
+        gathered << text;
+}
+
+void BoardNarrator::flush() {
+    if (gathered.isEmpty())
+        return;
+    const QString text = BoardDescription::text(gathered);
+    gathered.clear();
+    latest = text;
+    SpokenElement* notice = notices[nextNotice];
+    nextNotice = (nextNotice + 1) % noticeCount;
+    notice->hide();
+    notice->setAccessibleName(text);
+    notice->show();
+}
+
+void BoardNarrator::announceEnd() {
+    update();
+    announce(BoardDescription::ending(board));
+}

@@ -1,0 +1,150 @@
+// The menus from the keyboard (F10, arrows, Enter, Escape) and the window moved
+// by a drag on its empty parts.
+#include "Tutor.h"
+#include "WindowDragger.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+
+class MenusByKeyboardAndMoving : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void f10OpensTheFirstMenu();
+    void arrowsAndEnterChooseAnItem();
+    void menusDuringAnExerciseKeepTheKeys();
+    void dragMovesOnlyFromEmptyParts_data();
+    void dragMovesOnlyFromEmptyParts();
+};
+
+namespace {
+
+QMenu* openMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+void press(Qt::Key key) {
+    QTest::keyClick(QApplication::activePopupWidget(), key);
+}
+
+} // namespace
+
+void MenusByKeyboardAndMoving::f10OpensTheFirstMenu() {
+    Tutor t;
+    QWidget* focus = t.window.focusWidget();
+    t.key(Qt::Key_F10);
+    QVERIFY(openMenu());
+    QCOMPARE(openMenu()->title(), QStringLiteral("Πρόγραμμα"));
+    press(Qt::Key_Right);
+    QTRY_VERIFY(openMenu() && openMenu()->title() == QStringLiteral("Ρυθμίσεις"));
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!openMenu());
+    t.key(Qt::Key_Escape);
+    QCOMPARE(t.window.focusWidget(), focus);
+    // No access keys came with it.
+    for (QAction* top : t.window.menuBar()->actions())
+        QVERIFY2(!top->text().contains(QLatin1Char('&')), qPrintable(top->text()));
+}
+
+void MenusByKeyboardAndMoving::arrowsAndEnterChooseAnItem() {
+    Tutor t;
+    t.key(Qt::Key_F10);
+    press(Qt::Key_Right); // Ρυθμίσεις
+    QTRY_VERIFY(openMenu() && openMenu()->title() == QStringLiteral("Ρυθμίσεις"));
+    // Opened from the keyboard, a menu has its first item active.
+    QCOMPARE(openMenu()->activeAction(), t.ui().MnuRandomItem);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!openMenu());
+    QVERIFY(t.ui().MnuRandomItem->isChecked());
+    QVERIFY(Tutor::shown(*t.ui().Fra_pshfia));
+
+    t.key(Qt::Key_F10);
+    press(Qt::Key_Left); // round to Πληροφορίες
+    press(Qt::Key_Left); // Ρυθμίσεις
+    QTRY_VERIFY(openMenu() && openMenu()->title() == QStringLiteral("Ρυθμίσεις"));
+    press(Qt::Key_Down);
+    QCOMPARE(openMenu()->activeAction(), t.ui().mnuCustomItem);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up); // round to the last item: the on-screen keypad
+    QCOMPARE(openMenu()->activeAction(), t.ui().MnuOnScreenKeypadItem);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!openMenu());
+    QVERIFY(t.ui().MnuOnScreenKeypadItem->isChecked());
+}
+
+// The menus open and close during an exercise and give the keys back to the lesson.
+void MenusByKeyboardAndMoving::menusDuringAnExerciseKeepTheKeys() {
+    Tutor t;
+    t.begin("84", "7");
+    t.key(Qt::Key_F10);
+    QVERIFY(openMenu());
+    press(Qt::Key_Escape); // back to the menu bar, whose titles the arrows still walk
+    QTRY_VERIFY(!openMenu());
+    t.type("1");
+    QCOMPARE(reading::quotient(t.board()), QString());
+    t.key(Qt::Key_Escape); // out of the menu bar
+    t.type("1");
+    QCOMPARE(reading::quotient(t.board()), QStringLiteral("1"));
+}
+
+void MenusByKeyboardAndMoving::dragMovesOnlyFromEmptyParts_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("empty part of the form") << "form" << true;
+    QTest::newRow("empty part of the menu bar") << "menu bar" << true;
+    QTest::newRow("a caption label") << "label" << false;
+    QTest::newRow("a text") << "text" << false;
+    QTest::newRow("a number box") << "box" << false;
+    QTest::newRow("a menu's title") << "menu" << false;
+}
+
+void MenusByKeyboardAndMoving::dragMovesOnlyFromEmptyParts() {
+    QFETCH(QString, where);
+    QFETCH(bool, moves);
+    Tutor t;
+    QSignalSpy asked(&t.window.dragger(), &WindowDragger::moveAsked);
+    QWidget* form = t.window.centralWidget();
+    QMenuBar* bar = t.window.menuBar();
+    QWidget* target = form;
+    QPoint at(4, form->height() - 4);
+    if (where == "menu bar") {
+        target = bar;
+        at = QPoint(bar->width() - 4, bar->height() / 2);
+        QVERIFY(!bar->actionAt(at));
+    } else if (where == "label") {
+        target = t.ui().Lbl_start;
+        at = QPoint(4, 4);
+    } else if (where == "text") {
+        target = t.ui().Txt_info1->viewport();
+        at = QPoint(20, 20);
+    } else if (where == "box") {
+        target = t.ui().Txt_deos;
+        at = target->rect().center();
+    } else if (where == "menu") {
+        target = bar;
+        at = bar->actionGeometry(bar->actions().first()).center();
+    } else {
+        QVERIFY(!form->childAt(at));
+    }
+
+    // A plain click moves nothing, and changes nothing.
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    if (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->close();
+    QCOMPARE(asked.count(), 0);
+
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    QTest::mouseMove(target, at + QPoint(30, 10));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at + QPoint(30, 10));
+    if (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->close();
+    QCOMPARE(asked.count(), moves ? 1 : 0);
+    QVERIFY(Tutor::shown(*t.ui().Cmd_start));
+    QCOMPARE(t.state().State, StateIdle);
+}
+
+QTEST_MAIN(MenusByKeyboardAndMoving)
+#include "test_menus_by_keyboard_and_moving.moc"
