@@ -16,10 +16,15 @@ BoardNarrator::BoardNarrator(const Board& board, QWidget& form) : board(board), 
     boardGroup = new SpokenElement(window, QAccessible::Grouping, groupName);
     boardGroup->lower();
     boardGroup->hide();
+    // It draws nothing; shown, moved or described it need not repaint the board under it.
+    boardGroup->setUpdatesEnabled(false);
 
     news = new SpokenElement(window, QAccessible::StatusBar, QStringLiteral("Ανακοινώσεις"));
     news->setGeometry(0, 0, 1, 1);
     news->lower();
+    // Nothing here draws, and it lies under the menu bar: a notice shown after every
+    // key would otherwise repaint the menu bar's corner, in a repaint of its own.
+    news->setUpdatesEnabled(false);
     for (int i = 0; i < noticeCount; ++i) {
         auto* notice = new SpokenElement(news, QAccessible::Notification, QString());
         notice->setGeometry(0, 0, 1, 1);
