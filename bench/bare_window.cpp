@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's own floor: a bare Qt Widgets window of the tutor's size, with
 // a menu bar of three menus and nothing else, that ends after its first paint
 // has reached the display (see FirstPaintProbe).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the bare window and the tutor side by side, interleaved, many times,
 // and prints one Markdown table: each figure's median with its interquartile
 // range over the runs, and the tutor's ratio (or difference) to the bare window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Micro-benchmarks: how long the window takes to build again in a process that
 // has built one (fonts and pictures warm), and how long the lesson takes to
 // answer a pupil's keys with the window shown and painted when cues and pauses

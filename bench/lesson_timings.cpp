@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a pupil waits for inside the process, for the tutor and for a bare Qt
 // window beside it; one figure per run, printed as "name value" lines that
 // bench/run.sh gathers into its table.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the tutor against a bare Qt window on this machine and prints one
 # table (Markdown). Builds what it needs into BUILD_DIR (default: build).
 #   bash bench/run.sh [--runs N] [--inprocess-runs N] [--idle-seconds S]

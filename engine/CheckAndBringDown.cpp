@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check of a quotient digit, and bringing the next dividend digit down.
 #include "Engine.h"
 

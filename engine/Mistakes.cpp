@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two mistake displays, Back and Help.
 #include "Engine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The partial product, typed units first, with the carry shown.
 #include "Engine.h"
 

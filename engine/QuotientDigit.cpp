@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dispatcher of keypad digits, and the quotient digit itself.
 #include "Engine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start and the flag: the exercise is laid out and its first group marked.
 #include "Engine.h"
 

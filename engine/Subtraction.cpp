@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subtraction line and minus sign, and the difference typed units first.
 #include "Engine.h"
 

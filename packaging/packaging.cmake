@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` in the build folder makes velmora_<version>_<arch>.deb.
 # The package carries Debian's copyright and changelog files in place of LICENSE, whose text
 # Debian already ships in /usr/share/common-licenses/GPL-3.

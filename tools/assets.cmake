@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The generator of the sound cues and pictures. `cmake --build <dir> --target assets` remakes
 # them in the source tree; they are committed, so normal builds never run it.
 find_package(Qt6 REQUIRED COMPONENTS Gui)

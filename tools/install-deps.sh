@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the tutor needs to build, run, be tested and be packaged.
 # Asks dpkg first and installs only what is missing, so a second run needs no root and no
 # network. Runs as root, or through sudo when there is one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes Velmora's sound cues, button pictures and application icon, so they can be remade
 // from code at any time.
 // Usage: make_assets <output-assets-folder>

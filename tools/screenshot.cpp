@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the tutor's window in a chosen state to a PNG file, without a display:
 //   QT_QPA_PLATFORM=offscreen screenshot <state> <file.png>
 // States: start, random, ready, exercise, mistake, help, finished, about.

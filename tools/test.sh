@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the tutor and runs the whole test suite headless. Pass
 # --sanitize to build and run it under AddressSanitizer and UBSan instead.
 # VELMORA_WERROR=ON in the environment (as CI sets it) makes warnings errors.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the tutor's accessibility tree and events over AT-SPI, as a screen
 reader would, while real X input drives a short exercise.
 

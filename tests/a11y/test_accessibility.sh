@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program as a screen reader meets it: a private D-Bus session with the
 # accessibility bus (at-spi2-core) under a real X server, the program's tree and
 # events read through pyatspi.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about picture: it takes the main window's place until a click, a typed
 // character or any other close, and the lesson comes back untouched.
 #include "AboutWindow.h"

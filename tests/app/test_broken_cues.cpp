@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cue files as a school machine may hold them: blocking, lying about their
 // length or rate, swollen, or not sound at all. With the real sound feedback
 // and no sound device, each kind is worked through one exercise: the exercise

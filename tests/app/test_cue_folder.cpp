@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window looks for its cues, and an exercise without any of them.
 #include "Tutor.h"
 

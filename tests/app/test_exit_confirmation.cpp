@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every way out asks first, and "No" leaves the lesson exactly where it was.
 #include "Snapshot.h"
 #include "Tutor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in Greek: a right click into any text box the pupil can reach
 // opens a menu with nothing in English.
 #include "GreekQtTexts.h"

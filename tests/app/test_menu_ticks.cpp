@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ticked menu item shows a tick mark, an unticked one nothing at all.
 #include "Tutor.h"
 

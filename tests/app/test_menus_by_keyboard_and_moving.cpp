@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus from the keyboard (F10, arrows, Enter, Escape) and the window moved
 // by a drag on its empty parts.
 #include "Tutor.h"

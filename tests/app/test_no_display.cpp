@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Started where no display can be reached, the program says so in Greek and
 // exits with status 1 instead of aborting.
 #include <QFileInfo>

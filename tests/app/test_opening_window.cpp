@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the pupil first sees it.
 #include "Look.h"
 #include "Tutor.h"

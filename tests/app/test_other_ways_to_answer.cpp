@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers from the main keyboard row, from the keypad with Num Lock off and
 // from the on-screen keypad, against the two states of the choice; the hint
 // where such a key does nothing; the keypad window itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On a screen of device-pixel ratio 2 every picture is drawn from its 2x twin,
 // not scaled up from the 1x picture.
 #include "AboutWindow.h"

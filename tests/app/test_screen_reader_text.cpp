@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is given to read: the board's description in Greek
 // reading order, the current step, and what is announced after each change.
 #include "BoardNarrator.h"

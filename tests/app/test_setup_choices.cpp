@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up before an exercise: digit options and their rules, the mode and
 // speed items, Enter in the number boxes, and the tab order.
 #include "Tutor.h"

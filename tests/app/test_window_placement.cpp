@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window opens: centred on the screen, or at the top-left of the
 // screen's available area when the screen is too small for it. The platform's
 // screen is fixed when the application starts, so each screen is tried in a

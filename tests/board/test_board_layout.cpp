@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the board's elements stand, how they look, which lies above which, and
 // that their arrays refuse an index outside their bounds.
 #include "Board.h"

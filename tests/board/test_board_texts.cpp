@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step list and its highlights, and the two help texts.
 #include "Board.h"
 #include "Look.h"

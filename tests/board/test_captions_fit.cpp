@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption is drawn whole: its glyphs lie within its label less the label's
 // border, in every state the caption is shown in.
 #include "ClassicFrame.h"

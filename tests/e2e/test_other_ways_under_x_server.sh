@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The other ways to answer, in the real program under a real X server (Xvfb),
 # driven by real X input and judged by screenshots: with Num Lock off, a digit
 # of the main row does nothing but show the hint under the window; ticked from

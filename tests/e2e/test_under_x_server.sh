@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under a real X server (Xvfb), driven from outside with real
 # X input (xdotool: mouse clicks, keypad digits as keypad key codes with Num
 # Lock on) and judged by screenshots of the X screen (ImageMagick's import),

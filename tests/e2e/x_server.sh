@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The plumbing of the tests that drive the real program under a real X server,
 # sourced by them: the tools they need, a scratch folder, Xvfb on a free
 # display, and everything stopped and removed at exit.

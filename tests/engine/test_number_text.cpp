@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as the lesson writes and reads them.
 #include "NumberText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start: the check of typed numbers, the random pair, and the flag.
 #include "Tutor.h"
 

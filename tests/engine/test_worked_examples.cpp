@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Worked exercises: the keys a pupil types, and what the board shows and which
 // cues and pauses came, in order.
 #include "Tutor.h"

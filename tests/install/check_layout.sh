@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs with DESTDIR and a prefix, and compares what lands there with the list of what an
 # installation holds: the program and its data, and nothing else of the build.
 #   check_layout.sh CMAKE BUILD_DIR SCRATCH_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package from the build and checks it with lintian: no error and no
 # warning (lintian's notes are printed, not failed on).
 #   check_package.sh CPACK BUILD_DIR SCRATCH_DIR

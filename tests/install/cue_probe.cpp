@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into the real program (LD_PRELOAD) to play its first cues without a person:
 // once the window is up it types 7 and 7, presses Start and the flag, which plays the
 // step's cues, and ends the program. Finds the controls as a pupil does, by their tooltips

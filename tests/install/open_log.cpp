@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a program (LD_PRELOAD) to write down the WAV files it opens, one path a line,
 // in the file named by OPEN_LOG. It shows where the cues really came from, whatever library
 // opened them.

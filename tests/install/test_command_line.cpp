@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's answers on the command line, given with no display at all.
 #include <QProcess>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which folder the cues are taken from, for the layouts a pupil's machine can have.
 #include "CueFolder.h"
 

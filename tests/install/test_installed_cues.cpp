@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program, started from different folders, plays its cues from the folder it
 // should: the working folder's sound/ where there is one, the installed cues otherwise, also
 // after the whole installation has been moved. What the program really opened is written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon every window of the program carries, at each size the desktop asks for.
 #include "ProgramIcon.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one validator over installed files and fails on any word it says.
 #   validate.sh TOOL ARGUMENT...
 # Exits 77 (reported by ctest as skipped) when TOOL is not installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An automated pupil: it reads the two numbers off the board and decides every
 // key from school arithmetic alone, working each quotient digit, product and
 // difference itself; it types what a good pupil types (with slips on purpose

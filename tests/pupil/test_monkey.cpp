@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A monkey at the keyboard and mouse: long seeded sessions of keys, clicks,
 // menu choices, typed starts and timer ticks, with what must always hold
 // checked after every single event. Digits come from the keypad, the main row,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the monkey found, kept as plain cases.
 #include "Tutor.h"
 

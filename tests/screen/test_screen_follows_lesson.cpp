@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pupil sees while the lesson waits. The lesson holds the UI thread in
 // every cue and pause, so at those moments the screen shows only what the last
 // repaint put there. At each cue and pause of a few worked exercises the
