@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgramIcon.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <iterator>
@@ -37,3 +41,31 @@ QIcon ProgramIcon() {
     }
     return icon;
 }
+
+namespace {
+
+class IconAfterFirstPaint : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint has been flushed, not inside it.
+            QTimer::singleShot(0, qApp, [] { QApplication::setWindowIcon(ProgramIcon()); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SetProgramIconAfterFirstPaint(QWidget& window) {
+    window.installEventFilter(new IconAfterFirstPaint(&window));
+}
+
+#include "ProgramIcon.moc"

@@ -22,8 +22,6 @@ int main(int argc, char* argv[]) {
     DisplayGuard display;
     QApplication app(argc, argv);
     display.release();
-    // Every window, the about window and the message boxes included, takes it from here.
-    QApplication::setWindowIcon(ProgramIcon());
     installGreekQtTexts(app);
     SoundFeedback feedback;
     MainWindow window(feedback);
@@ -32,6 +30,8 @@ int main(int argc, char* argv[]) {
     // Benchmark build only: ends the program once its first paint is on the display.
     FirstPaintProbe probe(window);
 #endif
+    // Every window, the about window and the message boxes included, takes it from here.
+    SetProgramIconAfterFirstPaint(window);
     window.show();
     // Beside the window, so after it is placed.
     window.chooseOnScreenKeypad(choices.onScreenKeypad);
