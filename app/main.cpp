@@ -26,12 +26,12 @@ int main(int argc, char* argv[]) {
     SoundFeedback feedback;
     MainWindow window(feedback);
     window.chooseAllDigitKeys(choices.allDigitKeys);
+    // Every window, the about window and the message boxes included, takes it from here.
+    SetProgramIconAfterFirstPaint(window);
 #ifdef VELMORA_FIRST_PAINT_PROBE
     // Benchmark build only: ends the program once its first paint is on the display.
     FirstPaintProbe probe(window);
 #endif
-    // Every window, the about window and the message boxes included, takes it from here.
-    SetProgramIconAfterFirstPaint(window);
     window.show();
     // Beside the window, so after it is placed.
     window.chooseOnScreenKeypad(choices.onScreenKeypad);
