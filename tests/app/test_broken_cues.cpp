@@ -6,6 +6,7 @@
 #include "Tutor.h"
 
 #include "SoundFeedback.h"
+#include "WavBytes.h"
 
 #include <QAction>
 #include <QDir>
@@ -57,32 +58,8 @@ public:
     std::vector<std::chrono::nanoseconds> cues;
 };
 
-QByteArray littleEndian(quint64 value, int bytes) {
-    QByteArray out(bytes, 0);
-    for (int i = 0; i < bytes; ++i)
-        out[i] = char((value >> (8 * i)) & 0xff);
-    return out;
-}
-
-// A canonical RIFF/WAVE header; every field is taken as given, however wrong.
-QByteArray wavHeader(int formatTag, quint32 channels, quint32 rate, int bits, quint64 dataBytes) {
-    const quint64 blockAlign = channels * quint64(bits) / 8;
-    return "RIFF" + littleEndian(qMin<quint64>(36 + dataBytes, 0xffffffff), 4) + "WAVE" + "fmt " +
-           littleEndian(16, 4) + littleEndian(formatTag, 2) + littleEndian(channels, 2) +
-           littleEndian(rate, 4) + littleEndian(rate * blockAlign, 4) +
-           littleEndian(blockAlign, 2) + littleEndian(bits, 2) + "data" +
-           littleEndian(qMin<quint64>(dataBytes, 0xffffffff), 4);
-}
-
-constexpr int kPcm = 1;
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 MakeCue bytes(const QByteArray& content) {
-    return [content](const QString& path) { return writeBytes(path, content); };
+    return [content](const QString& path) { return wav::writeBytes(path, content); };
 }
 
 // The header, then zeros (silence) up to the given size without using the disk.
@@ -165,7 +142,7 @@ void BrokenCuesTest::exerciseGoesOn_data() {
     QTest::addColumn<bool>("alert"); // every cue gives the alert instead of playing
 
     const QByteArray shortSound(320, 0); // 20 ms at 8 kHz, mono, 16-bit
-    const QByteArray valid = wavHeader(kPcm, 1, 8000, 16, 320) + shortSound;
+    const QByteArray valid = wav::header(wav::pcm, 1, 8000, 16, 320) + shortSound;
 
     QTest::newRow("FIFO") << MakeCue([](const QString& path) {
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
@@ -184,20 +161,21 @@ void BrokenCuesTest::exerciseGoesOn_data() {
     QTest::newRow("empty file") << bytes({}) << true;
     QTest::newRow("truncated header") << bytes(valid.left(22)) << true;
     QTest::newRow("truncated data chunk")
-        << bytes(wavHeader(kPcm, 1, 8000, 16, 16000) + shortSound) << false;
+        << bytes(wav::header(wav::pcm, 1, 8000, 16, 16000) + shortSound) << false;
     QTest::newRow("header claiming 4 GiB")
-        << bytes(wavHeader(kPcm, 1, 8000, 16, 4 * quint64(kGiB)) + shortSound) << false;
+        << bytes(wav::header(wav::pcm, 1, 8000, 16, 4 * quint64(kGiB)) + shortSound) << false;
     // 160 frames at 1 Hz: over two and a half minutes.
-    QTest::newRow("1 Hz rate") << bytes(wavHeader(kPcm, 1, 1, 16, 320) + shortSound) << false;
+    QTest::newRow("1 Hz rate") << bytes(wav::header(wav::pcm, 1, 1, 16, 320) + shortSound) << false;
     // Half a second of frames at this rate, but a gigabyte to decode.
     QTest::newRow("2^31-1 Hz rate")
-        << sparse(wavHeader(kPcm, 1, 0x7fffffff, 16, kGiB - 44), kGiB) << false;
-    QTest::newRow("0 channels") << bytes(wavHeader(kPcm, 0, 8000, 16, 320) + shortSound) << true;
+        << sparse(wav::header(wav::pcm, 1, 0x7fffffff, 16, kGiB - 44), kGiB) << false;
+    QTest::newRow("0 channels") << bytes(wav::header(wav::pcm, 0, 8000, 16, 320) + shortSound)
+                                << true;
     QTest::newRow("65535 channels")
-        << bytes(wavHeader(kPcm, 65535, 8000, 16, 320) + shortSound) << true;
+        << bytes(wav::header(wav::pcm, 65535, 8000, 16, 320) + shortSound) << true;
     // 18 hours at 8 kHz.
     QTest::newRow("1 GiB of silence, sparse")
-        << sparse(wavHeader(kPcm, 1, 8000, 16, kGiB - 44), kGiB) << false;
+        << sparse(wav::header(wav::pcm, 1, 8000, 16, kGiB - 44), kGiB) << false;
     QTest::newRow("MP3 named .wav") << encoded(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III) << false;
     QTest::newRow("OGG named .wav") << encoded(SF_FORMAT_OGG | SF_FORMAT_VORBIS) << false;
     QTest::newRow("8-bit") << encoded(SF_FORMAT_WAV | SF_FORMAT_PCM_U8) << false;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SoundFeedback.h"
+#include "WavBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,27 +40,6 @@ bool WriteTone(const QString& path, int format, int channels, int rate, sf_count
     return ok;
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A RIFF/WAVE header announcing 60 s of 8 kHz mono 16-bit audio, with no audio after it.
-QByteArray HeaderOnlyWav() {
-    auto le32 = [](quint32 v) {
-        QByteArray b(4, 0);
-        for (int i = 0; i < 4; ++i)
-            b[i] = static_cast<char>((v >> (8 * i)) & 0xff);
-        return b;
-    };
-    auto le16 = [](quint16 v) {
-        return QByteArray{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
-    };
-    const quint32 rate = 8000, dataBytes = 60 * rate * 2;
-    return "RIFF" + le32(36 + dataBytes) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1) +
-           le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(dataBytes);
-}
-
 } // namespace
 
 // The cues need a QApplication for QApplication::beep().
@@ -80,9 +60,11 @@ void SoundFeedbackTest::unplayableFileReturnsWithoutWaitingOutAnyLength() {
     QByteArray garbage;
     for (int i = 0; i < 4096; ++i)
         garbage.append(static_cast<char>((i * 37 + 11) & 0xff));
-    QVERIFY(WriteBytes(dir.filePath("garbage.wav"), garbage));
-    QVERIFY(WriteBytes(dir.filePath("empty.wav"), QByteArray()));
-    QVERIFY(WriteBytes(dir.filePath("headeronly.wav"), HeaderOnlyWav()));
+    // A header announcing 60 s of 8 kHz mono 16-bit audio, with no audio after it.
+    const QByteArray headerOnly = wav::header(wav::pcm, 1, 8000, 16, 60 * 8000 * 2);
+    QVERIFY(wav::writeBytes(dir.filePath("garbage.wav"), garbage));
+    QVERIFY(wav::writeBytes(dir.filePath("empty.wav"), QByteArray()));
+    QVERIFY(wav::writeBytes(dir.filePath("headeronly.wav"), headerOnly));
 
     SoundFeedback fb;
     for (const char* name : {"missing.wav", "garbage.wav", "empty.wav", "headeronly.wav"}) {
