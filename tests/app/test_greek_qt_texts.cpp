@@ -30,18 +30,12 @@ QWidget* reach(Tutor& t, const QString& box) {
     if (box == "Txt_info2")
         return t.ui().Txt_info2;
     if (box == "Txt_info(0)") {
-        t.begin("1881", "209");
-        t.type("0"
-               "8"
-               "2761"
-               "902"); // 8 x 209 leaves 209: too large a remainder
+        t.tooLargeRemainder();
         t.click(t.board().Cmd_Help);
         return &t.board().Txt_info(0);
     }
     if (box == "Txt_info(1)") {
-        t.begin("84", "7");
-        t.type("2"
-               "41"); // 2 x 7 = 14 cannot come off 8
+        t.impossibleSubtraction();
         t.click(t.board().Cmd_Help);
         return &t.board().Txt_info(1);
     }

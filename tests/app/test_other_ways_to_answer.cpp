@@ -139,8 +139,7 @@ void OtherWaysToAnswer::keypadClickFollowsFocusRule() {
     } else if (when == "flag") {
         t.start("84", "7");
     } else if (when == "back") {
-        t.begin("84", "7");
-        t.type("2 41");
+        t.impossibleSubtraction();
         QVERIFY(Tutor::shown(*t.board().Cmd_back));
         QCOMPARE(t.window.focusWidget(), t.board().Cmd_back);
     } else if (when == "end") {

@@ -89,8 +89,7 @@ void PicturesAtScale::shownFromTwin() {
         t.start("84", "7");
         shown = t.ui().Cmd_flag;
     } else if (element == "Cmd_back" || element == "Img_aporia") {
-        t.begin("84", "7");
-        t.type("2 41"); // 2 x 7 = 14 cannot come off 8
+        t.impossibleSubtraction();
         if (element == "Img_aporia")
             t.click(t.board().Cmd_Help);
         shown = element == "Cmd_back" ? static_cast<QWidget*>(t.board().Cmd_back)

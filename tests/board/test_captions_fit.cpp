@@ -76,13 +76,10 @@ Drawn lines(const QPlainTextEdit& box) {
 Drawn reach(Tutor& t, const QString& element, const QString& state) {
     Board& b = t.board();
     if (state == "impossible subtraction" || state == "too large a remainder") {
-        if (state == "impossible subtraction") {
-            t.begin("84", "7");
-            t.type("2 41"); // 2 x 7 = 14 cannot come off 8
-        } else {
-            t.begin("1881", "209");
-            t.type("0 8 2761 902"); // 8 x 209 leaves 209
-        }
+        if (state == "impossible subtraction")
+            t.impossibleSubtraction();
+        else
+            t.tooLargeRemainder();
         t.click(b.Cmd_Help);
     }
     if (element.startsWith("Label1")) {

@@ -67,6 +67,18 @@ public:
         click(ui().Cmd_flag);
     }
 
+    // 84 / 7 with 2 for the first quotient digit: 2 x 7 = 14 cannot come off 8.
+    void impossibleSubtraction() {
+        begin("84", "7");
+        type("2 41");
+    }
+
+    // 1881 / 209 with 8 for the quotient digit: 8 x 209 leaves 209.
+    void tooLargeRemainder() {
+        begin("1881", "209");
+        type("0 8 2761 902");
+    }
+
     // Cue file names played since the last clear, in order.
     QStringList cues() const {
         QStringList names;
