@@ -16,25 +16,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j "$(nproc)" --target bare_window velmora_first_paint lesson_timings bench_table >/dev/null
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+# Xvfb on a free display, stopped at exit (the tests' own plumbing).
+. tests/e2e/x_server.sh
 display_args=()
 if command -v Xvfb >/dev/null; then
-    # A free display number, chosen by the server itself.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.05
-    done
-    display_args=(--display ":$(cat "$work/display")")
+    start_x_server 1024x768x24
+    display_args=(--display "$DISPLAY")
 else
     echo "Xvfb is not installed (apt-get install xvfb): measuring offscreen only." >&2
 fi
