@@ -32,18 +32,13 @@ namespace {
 
 enum class Way { TopRow, NumLockOff, Keypad, OnScreen };
 
-// The keys the keypad sends with Num Lock off, digit by digit.
-const Qt::Key numLockOff[] = {Qt::Key_Insert, Qt::Key_End,   Qt::Key_Down,  Qt::Key_PageDown,
-                              Qt::Key_Left,   Qt::Key_Clear, Qt::Key_Right, Qt::Key_Home,
-                              Qt::Key_Up,     Qt::Key_PageUp};
-
 void answer(Tutor& t, Way way, int digit) {
     switch (way) {
     case Way::TopRow:
         t.key(Qt::Key(Qt::Key_0 + digit));
         break;
     case Way::NumLockOff:
-        t.key(numLockOff[digit], Qt::KeypadModifier);
+        t.numLockOffDigit(digit);
         break;
     case Way::Keypad:
         t.key(Qt::Key(Qt::Key_0 + digit), Qt::KeypadModifier);

@@ -90,9 +90,6 @@ int Monkey::expectedDigit() const {
 // The digit by any way there is; only the keypad, and the others while their
 // choice is ticked, reach the lesson.
 void Monkey::keypadDigit() {
-    static const Qt::Key numLockOff[] = {
-        Qt::Key_Insert, Qt::Key_End,   Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left,
-        Qt::Key_Clear,  Qt::Key_Right, Qt::Key_Home, Qt::Key_Up,       Qt::Key_PageUp};
     const bool steer = inExercise() && !Tutor::shown(*t.board().Cmd_back) && chance(0.7);
     const int digit = steer ? expectedDigit() : between(0, 9);
     OnScreenKeypad& keypad = t.window.onScreenKeypad();
@@ -101,7 +98,7 @@ void Monkey::keypadDigit() {
         t.key(Qt::Key(Qt::Key_0 + digit));
         break;
     case 1:
-        t.key(numLockOff[digit], Qt::KeypadModifier);
+        t.numLockOffDigit(digit);
         break;
     case 2:
         if (keypad.isVisible()) {

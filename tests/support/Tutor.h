@@ -52,6 +52,14 @@ public:
                 key(Qt::Key(Qt::Key_0 + d.digitValue()), Qt::KeypadModifier);
     }
 
+    // A digit from the keypad with Num Lock off: the key the keypad sends then.
+    void numLockOffDigit(int digit) {
+        static const Qt::Key keys[] = {
+            Qt::Key_Insert, Qt::Key_End,   Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left,
+            Qt::Key_Clear,  Qt::Key_Right, Qt::Key_Home, Qt::Key_Up,       Qt::Key_PageUp};
+        key(keys[digit], Qt::KeypadModifier);
+    }
+
     void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // Types the two numbers into the custom panel and presses Start.
