@@ -157,9 +157,9 @@ SoundFeedback::SoundFeedback(std::chrono::milliseconds cueBound) : cueBound(cueB
 std::chrono::nanoseconds SoundFeedback::playedLength(long long frames, int rate) const {
     if (frames <= 0 || rate <= 0)
         return std::chrono::nanoseconds::zero();
-    const double bound = std::chrono::duration<double>(cueBound).count();
-    return std::chrono::ceil<std::chrono::nanoseconds>(
-        std::chrono::duration<double>(std::min(static_cast<double>(frames) / rate, bound)));
+    // Cut before the conversion, so an absurd length cannot overflow the clock's range.
+    return Seconds(std::min(static_cast<double>(frames) / rate,
+                            std::chrono::duration<double>(cueBound).count()));
 }
 
 void SoundFeedback::PlayCue(const QString& soundPath) {
