@@ -114,8 +114,8 @@ public:
 
     void write(const short* next, long long frames) {
         auto left = static_cast<snd_pcm_uframes_t>(frames);
-        int stalls =
-            0; // consecutive writes without progress; bounded so a broken device can't spin
+        // Consecutive writes without progress; bounded so a broken device can't spin.
+        int stalls = 0;
         while (ok && left > 0) {
             const snd_pcm_sframes_t written = snd_pcm_writei(pcm, next, left);
             if (written > 0) {
