@@ -13,7 +13,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QtGui/qguiapplication_platform.h>
 
 #if QT_CONFIG(xcb)
@@ -275,16 +274,12 @@ void Board::createMistakeDisplay() {
     const QString helpTexts[2] = {tooLargeRemainderHelp, impossibleSubtractionHelp};
     for (int i = Txt_info.first; i <= Txt_info.last; ++i) {
         QPlainTextEdit* text =
-            makeTextBox(&form, QString(), QRect(240, 2280, 3975, 3420), sansFont(12, false));
+            makeTextBox(&form, helpTexts[i], QRect(240, 2280, 3975, 3420), sansFont(12, false));
         text->setReadOnly(true);
         text->setFrameShape(QFrame::Box);
         text->setFrameShadow(QFrame::Plain);
         text->setLineWidth(1);
         text->hide();
-        // Straight into the document: the box's own setPlainText would lay the text
-        // out at once to find the cursor, though nobody sees it before Help.
-        text->document()->setPlainText(
-            QString(helpTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         Txt_info.set(i, text);
     }
 }

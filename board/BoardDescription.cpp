@@ -14,7 +14,9 @@ bool shown(const QWidget& widget) {
     return !widget.isHidden();
 }
 
-template <typename Cells> QString shownDigits(const Cells& cells, int first, int last) {
+// The digits shown in cells first to last, by default all of them.
+template <typename Cells>
+QString shownDigits(const Cells& cells, int first = Cells::first, int last = Cells::last) {
     QString digits;
     for (int i = first; i <= last; ++i)
         if (shown(cells(i)))
@@ -22,32 +24,28 @@ template <typename Cells> QString shownDigits(const Cells& cells, int first, int
     return digits;
 }
 
-QString rowDigits(const Elements<QLabel, 1, 42>& grid, int row) {
+template <typename Grid> QString rowDigits(const Grid& grid, int row) {
     return shownDigits(grid, Board::cellIndex(row, 1), Board::cellIndex(row, Board::columns));
-}
-
-QString oneLine(const QString& text) {
-    return text.simplified();
 }
 
 } // namespace
 
 QStringList BoardDescription::parts(const Board& board) {
     QStringList parts;
-    const QString dividend = shownDigits(board.Lbl_D, 1, 6);
-    const QString divisor = shownDigits(board.Lbl_di, 1, 3);
+    const QString dividend = shownDigits(board.Lbl_D);
+    const QString divisor = shownDigits(board.Lbl_di);
     if (dividend.isEmpty() && divisor.isEmpty())
         return parts;
     parts << QStringLiteral("Διαιρετέος %1, διαιρέτης %2").arg(dividend, divisor);
 
     QString marked;
-    for (int k = 1; k <= 6; ++k)
+    for (int k = board.Lbl_D.first; k <= board.Lbl_D.last; ++k)
         if (shown(board.Lbl_tonos(k)) && shown(board.Lbl_D(k)))
             marked += board.Lbl_D(k).text().trimmed();
     if (!marked.isEmpty())
         parts << QStringLiteral("Τονισμένα ψηφία %1").arg(marked);
 
-    const QString quotient = shownDigits(board.Lbl_phl, 1, 6);
+    const QString quotient = shownDigits(board.Lbl_phl);
     if (!quotient.isEmpty())
         parts << QStringLiteral("Πηλίκο %1").arg(quotient);
 
@@ -66,7 +64,7 @@ QStringList BoardDescription::parts(const Board& board) {
         parts << QStringLiteral("Κρατούμενο %1").arg(board.Lbl_krat->text().trimmed());
 
     if (shown(*board.Fra_vhmata))
-        for (int i = 0; i <= 5; ++i)
+        for (int i = board.Label1.first; i <= board.Label1.last; ++i)
             if (Board::isHighlighted(board.Label1(i)))
                 parts << QStringLiteral("Βήμα: %1").arg(board.Label1(i).text());
 
@@ -79,10 +77,10 @@ QStringList BoardDescription::parts(const Board& board) {
         parts << QStringLiteral("%1 %2 %3. %4")
                      .arg(board.Lbl_M->text().trimmed(), board.Label3->text(),
                           board.Lbl_Af->text().trimmed(), board.Lbl_vorshlag->text());
-    for (int i = 0; i <= 1; ++i)
+    for (int i = board.Txt_info.first; i <= board.Txt_info.last; ++i)
         if (shown(board.Txt_info(i)))
             parts << QStringLiteral("%1: %2").arg(board.Lbl_info->text(),
-                                                  oneLine(board.Txt_info(i).toPlainText()));
+                                                  board.Txt_info(i).toPlainText().simplified());
     return parts;
 }
 
@@ -103,6 +101,6 @@ QString BoardDescription::ending(const Board& board) {
         if (const QString difference = rowDigits(board.Lbl_diafora, r); !difference.isEmpty())
             remainder = difference;
     return QStringLiteral("Η διαίρεση τελείωσε: %1 διά %2 κάνει %3, υπόλοιπο %4")
-        .arg(shownDigits(board.Lbl_D, 1, 6), shownDigits(board.Lbl_di, 1, 3),
-             shownDigits(board.Lbl_phl, 1, 6), remainder);
+        .arg(shownDigits(board.Lbl_D), shownDigits(board.Lbl_di), shownDigits(board.Lbl_phl),
+             remainder);
 }

@@ -114,8 +114,11 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips, c
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, colour(SystemColour::ButtonFace));
     box->setPalette(palette);
-    // The platform's line end inside the box; the text itself keeps CR LF.
-    box->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The platform's line end inside the box; the text itself keeps CR LF. Straight into
+    // the document: the box's own setPlainText would lay the text out at once to find the
+    // cursor, though a hidden box is not seen before it is shown.
+    box->document()->setPlainText(
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     return box;
 }
 

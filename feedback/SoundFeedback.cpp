@@ -114,8 +114,8 @@ public:
 
     void write(const short* next, long long frames) {
         auto left = static_cast<snd_pcm_uframes_t>(frames);
-        int stalls =
-            0; // consecutive writes without progress; bounded so a broken device can't spin
+        // Consecutive writes without progress; bounded so a broken device can't spin.
+        int stalls = 0;
         while (ok && left > 0) {
             const snd_pcm_sframes_t written = snd_pcm_writei(pcm, next, left);
             if (written > 0) {
@@ -157,9 +157,9 @@ SoundFeedback::SoundFeedback(std::chrono::milliseconds cueBound) : cueBound(cueB
 std::chrono::nanoseconds SoundFeedback::playedLength(long long frames, int rate) const {
     if (frames <= 0 || rate <= 0)
         return std::chrono::nanoseconds::zero();
-    const double bound = std::chrono::duration<double>(cueBound).count();
-    return std::chrono::ceil<std::chrono::nanoseconds>(
-        std::chrono::duration<double>(std::min(static_cast<double>(frames) / rate, bound)));
+    // Cut before the conversion, so an absurd length cannot overflow the clock's range.
+    return Seconds(std::min(static_cast<double>(frames) / rate,
+                            std::chrono::duration<double>(cueBound).count()));
 }
 
 void SoundFeedback::PlayCue(const QString& soundPath) {

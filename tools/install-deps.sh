@@ -30,11 +30,16 @@ if [ ! -r /etc/debian_version ] || ! command -v dpkg-query >/dev/null ||
     fail "this is not a Debian system (no /etc/debian_version, dpkg or apt-get); install the packages listed in $0 by hand"
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
-    [ "${status:0:2}" = ii ] || missing+=("$package")
-done
+# Prints those of the named packages dpkg does not have installed, one a line.
+not_installed() {
+    local package status
+    for package in "$@"; do
+        status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
+        [ "${status:0:2}" = ii ] || printf '%s\n' "$package"
+    done
+}
+
+mapfile -t missing < <(not_installed "${packages[@]}")
 if [ ${#missing[@]} -eq 0 ]; then
     say "all ${#packages[@]} packages are installed already"
     exit 0
@@ -57,10 +62,6 @@ say "installing ${#missing[@]} packages and what they need; this can take some m
 # Progress lines only: what is fetched, unpacked and set up.
 "${as_root[@]}" apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}" |
     grep --line-buffered -E '^(Get:|Unpacking|Setting up|E:)' || true
-still=()
-for package in "${missing[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
-    [ "${status:0:2}" = ii ] || still+=("$package")
-done
+mapfile -t still < <(not_installed "${missing[@]}")
 [ ${#still[@]} -eq 0 ] || fail "these packages could not be installed: ${still[*]}"
 say "done"
