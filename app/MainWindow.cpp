@@ -143,22 +143,17 @@ MainWindow::MainWindow(Feedback& feedback)
     createKeypadAndHint();
 
     lesson = std::make_unique<Engine>(*boardElements, *this, feedback, dir1Path);
-    connect(ui.Cmd_start, &QPushButton::clicked, this, [this] {
-        lesson->Cmd_start_Click();
-        narrate();
-    });
-    connect(ui.Cmd_flag, &QPushButton::clicked, this, [this] {
-        lesson->Cmd_flag_Click();
-        narrate();
-    });
-    connect(boardElements->Cmd_back, &QPushButton::clicked, this, [this] {
-        lesson->Cmd_back_Click();
-        narrate();
-    });
-    connect(boardElements->Cmd_Help, &QPushButton::clicked, this, [this] {
-        lesson->Cmd_Help_Click();
-        narrate();
-    });
+    // Each button's event, then what it changed told to a screen reader.
+    const auto narrated = [this](QPushButton* button, void (Engine::*event)()) {
+        connect(button, &QPushButton::clicked, this, [this, event] {
+            (lesson.get()->*event)();
+            narrate();
+        });
+    };
+    narrated(ui.Cmd_start, &Engine::Cmd_start_Click);
+    narrated(ui.Cmd_flag, &Engine::Cmd_flag_Click);
+    narrated(boardElements->Cmd_back, &Engine::Cmd_back_Click);
+    narrated(boardElements->Cmd_Help, &Engine::Cmd_Help_Click);
     connect(ui.Timer1, &QTimer::timeout, this, [this] { lesson->Timer1_Timer(); });
     connect(ui.Timer2, &QTimer::timeout, this, [this] { lesson->Timer2_Timer(); });
 
