@@ -552,11 +552,8 @@ void MainWindow::openAbout() {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    // Enter runs Start wherever it was pressed, as a dialog's default button would.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !ui.Cmd_start->isHidden()) {
-        ui.Cmd_start->click();
+    if (startOnEnter(key))
         return;
-    }
     const DigitKeys::Reading digitKey = DigitKeys::read(key, event->modifiers());
     if (digitKey.source == DigitKeys::Source::Keypad ||
         (digitKey.source != DigitKeys::Source::None && ui.MnuAllDigitKeysItem->isChecked())) {
@@ -568,6 +565,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     else
         hintGiven = false;
     QMainWindow::keyPressEvent(event);
+}
+
+// Enter runs Start wherever it was pressed, as a dialog's default button would.
+bool MainWindow::startOnEnter(int key) {
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || ui.Cmd_start->isHidden())
+        return false;
+    ui.Cmd_start->click();
+    return true;
 }
 
 // A key a focused control ignored comes on to the window too; the lesson takes
@@ -618,13 +623,9 @@ void MainWindow::narrate() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The introductory texts would take Enter for a new line; like a classic
     // multi-line box on a form with a default button, they leave it to Start.
-    if (event->type() == QEvent::KeyPress && (watched == ui.Txt_info1 || watched == ui.Txt_info2)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !ui.Cmd_start->isHidden()) {
-            ui.Cmd_start->click();
-            return true;
-        }
-    }
+    if (event->type() == QEvent::KeyPress && (watched == ui.Txt_info1 || watched == ui.Txt_info2) &&
+        startOnEnter(static_cast<QKeyEvent*>(event)->key()))
+        return true;
     if (event->type() == QEvent::HideToParent) {
         QWidget* focus = focusWidget();
         auto* hidden = qobject_cast<QWidget*>(watched);

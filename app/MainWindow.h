@@ -86,6 +86,8 @@ private:
     bool confirmExit();
     void openFirstMenu();
 
+    // Answers whether the key was Enter and ran Start.
+    bool startOnEnter(int key);
     // A digit for the lesson, from a key or the on-screen keypad.
     void pupilDigit(int digit);
     void digitKeyNotTaken();
