@@ -140,7 +140,7 @@ MainWindow::MainWindow(Feedback& feedback)
     boardElements->raiseControls();
     setTabOrder();
     nameForScreenReaders();
-    createKeypadAndHint();
+    watchFocusAndDrags();
 
     lesson = std::make_unique<Engine>(*boardElements, *this, feedback, dir1Path);
     // Each button's event, then what it changed told to a screen reader.
@@ -207,9 +207,9 @@ void MainWindow::createMenus() {
     ui.MnuOnScreenKeypadItem->setCheckable(true);
     connect(ui.MnuOnScreenKeypadItem, &QAction::toggled, this, [this](bool on) {
         if (on)
-            keypad->showBeside();
+            onScreenKeypad().showBeside();
         else
-            keypad->hide();
+            onScreenKeypad().hide();
     });
 
     // F10 opens the first menu, as on the desktops; the captions keep no access keys.
@@ -352,16 +352,29 @@ void MainWindow::nameForScreenReaders() {
                                          digits(divisorDigitCounts[row].digits));
 }
 
-void MainWindow::createKeypadAndHint() {
-    keypad = new OnScreenKeypad(*this);
-    connect(keypad, &OnScreenKeypad::digitClicked, this, [this](int digit) {
-        // Hidden behind the about window, the lesson takes nothing.
-        if (isVisible())
-            pupilDigit(digit);
-    });
-    connect(keypad, &OnScreenKeypad::closed, this,
-            [this] { ui.MnuOnScreenKeypadItem->setChecked(false); });
-    hint = new KeyHint(*this);
+// Made at first use: most pupils never open the keypad nor see the hint, and
+// their buttons, fonts and layout would lengthen every start.
+OnScreenKeypad& MainWindow::onScreenKeypad() {
+    if (!keypad) {
+        keypad = new OnScreenKeypad(*this);
+        connect(keypad, &OnScreenKeypad::digitClicked, this, [this](int digit) {
+            // Hidden behind the about window, the lesson takes nothing.
+            if (isVisible())
+                pupilDigit(digit);
+        });
+        connect(keypad, &OnScreenKeypad::closed, this,
+                [this] { ui.MnuOnScreenKeypadItem->setChecked(false); });
+    }
+    return *keypad;
+}
+
+KeyHint& MainWindow::keyHint() {
+    if (!hint)
+        hint = new KeyHint(*this);
+    return *hint;
+}
+
+void MainWindow::watchFocusAndDrags() {
     windowDragger = new WindowDragger(*form, *menuBar());
     // The window's own focus before the menu bar took it (none during an
     // exercise), noted when a menu opens and at every change of focus. The
@@ -607,7 +620,7 @@ void MainWindow::digitKeyNotTaken() {
         ui.MnuOnScreenKeypadItem->isChecked())
         return;
     hintGiven = true;
-    hint->showOutside();
+    keyHint().showOutside();
     boardElements->narrator().announce(KeyHint::advice);
     boardElements->narrator().flush();
 }
