@@ -529,7 +529,6 @@ void MainWindow::hideFlag() {
 }
 
 void MainWindow::leaveExerciseView() {
-    boardElements->narrator().announceEnd();
     ui.Cmd_start->show();
     ui.Lbl_start->show();
     ui.mnuCustomItem->setEnabled(true);
