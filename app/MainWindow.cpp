@@ -140,25 +140,20 @@ MainWindow::MainWindow(Feedback& feedback)
     boardElements->raiseControls();
     setTabOrder();
     nameForScreenReaders();
-    createKeypadAndHint();
+    watchFocusAndDrags();
 
     lesson = std::make_unique<Engine>(*boardElements, *this, feedback, dir1Path);
-    connect(ui.Cmd_start, &QPushButton::clicked, this, [this] {
-        lesson->Cmd_start_Click();
-        narrate();
-    });
-    connect(ui.Cmd_flag, &QPushButton::clicked, this, [this] {
-        lesson->Cmd_flag_Click();
-        narrate();
-    });
-    connect(boardElements->Cmd_back, &QPushButton::clicked, this, [this] {
-        lesson->Cmd_back_Click();
-        narrate();
-    });
-    connect(boardElements->Cmd_Help, &QPushButton::clicked, this, [this] {
-        lesson->Cmd_Help_Click();
-        narrate();
-    });
+    // Each button's event, then what it changed told to a screen reader.
+    const auto narrated = [this](QPushButton* button, void (Engine::*event)()) {
+        connect(button, &QPushButton::clicked, this, [this, event] {
+            (lesson.get()->*event)();
+            narrate();
+        });
+    };
+    narrated(ui.Cmd_start, &Engine::Cmd_start_Click);
+    narrated(ui.Cmd_flag, &Engine::Cmd_flag_Click);
+    narrated(boardElements->Cmd_back, &Engine::Cmd_back_Click);
+    narrated(boardElements->Cmd_Help, &Engine::Cmd_Help_Click);
     connect(ui.Timer1, &QTimer::timeout, this, [this] { lesson->Timer1_Timer(); });
     connect(ui.Timer2, &QTimer::timeout, this, [this] { lesson->Timer2_Timer(); });
 
@@ -212,9 +207,9 @@ void MainWindow::createMenus() {
     ui.MnuOnScreenKeypadItem->setCheckable(true);
     connect(ui.MnuOnScreenKeypadItem, &QAction::toggled, this, [this](bool on) {
         if (on)
-            keypad->showBeside();
+            onScreenKeypad().showBeside();
         else
-            keypad->hide();
+            onScreenKeypad().hide();
     });
 
     // F10 opens the first menu, as on the desktops; the captions keep no access keys.
@@ -357,16 +352,29 @@ void MainWindow::nameForScreenReaders() {
                                          digits(divisorDigitCounts[row].digits));
 }
 
-void MainWindow::createKeypadAndHint() {
-    keypad = new OnScreenKeypad(*this);
-    connect(keypad, &OnScreenKeypad::digitClicked, this, [this](int digit) {
-        // Hidden behind the about window, the lesson takes nothing.
-        if (isVisible())
-            pupilDigit(digit);
-    });
-    connect(keypad, &OnScreenKeypad::closed, this,
-            [this] { ui.MnuOnScreenKeypadItem->setChecked(false); });
-    hint = new KeyHint(*this);
+// Made at first use: most pupils never open the keypad nor see the hint, and
+// their buttons, fonts and layout would lengthen every start.
+OnScreenKeypad& MainWindow::onScreenKeypad() {
+    if (!keypad) {
+        keypad = new OnScreenKeypad(*this);
+        connect(keypad, &OnScreenKeypad::digitClicked, this, [this](int digit) {
+            // Hidden behind the about window, the lesson takes nothing.
+            if (isVisible())
+                pupilDigit(digit);
+        });
+        connect(keypad, &OnScreenKeypad::closed, this,
+                [this] { ui.MnuOnScreenKeypadItem->setChecked(false); });
+    }
+    return *keypad;
+}
+
+KeyHint& MainWindow::keyHint() {
+    if (!hint)
+        hint = new KeyHint(*this);
+    return *hint;
+}
+
+void MainWindow::watchFocusAndDrags() {
     windowDragger = new WindowDragger(*form, *menuBar());
     // The window's own focus before the menu bar took it (none during an
     // exercise), noted when a menu opens and at every change of focus. The
@@ -521,7 +529,6 @@ void MainWindow::hideFlag() {
 }
 
 void MainWindow::leaveExerciseView() {
-    boardElements->narrator().announceEnd();
     ui.Cmd_start->show();
     ui.Lbl_start->show();
     ui.mnuCustomItem->setEnabled(true);
@@ -557,11 +564,8 @@ void MainWindow::openAbout() {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    // Enter runs Start wherever it was pressed, as a dialog's default button would.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !ui.Cmd_start->isHidden()) {
-        ui.Cmd_start->click();
+    if (startOnEnter(key))
         return;
-    }
     const DigitKeys::Reading digitKey = DigitKeys::read(key, event->modifiers());
     if (digitKey.source == DigitKeys::Source::Keypad ||
         (digitKey.source != DigitKeys::Source::None && ui.MnuAllDigitKeysItem->isChecked())) {
@@ -573,6 +577,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     else
         hintGiven = false;
     QMainWindow::keyPressEvent(event);
+}
+
+// Enter runs Start wherever it was pressed, as a dialog's default button would.
+bool MainWindow::startOnEnter(int key) {
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || ui.Cmd_start->isHidden())
+        return false;
+    ui.Cmd_start->click();
+    return true;
 }
 
 // A key a focused control ignored comes on to the window too; the lesson takes
@@ -607,7 +619,7 @@ void MainWindow::digitKeyNotTaken() {
         ui.MnuOnScreenKeypadItem->isChecked())
         return;
     hintGiven = true;
-    hint->showOutside();
+    keyHint().showOutside();
     boardElements->narrator().announce(KeyHint::advice);
     boardElements->narrator().flush();
 }
@@ -623,13 +635,9 @@ void MainWindow::narrate() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The introductory texts would take Enter for a new line; like a classic
     // multi-line box on a form with a default button, they leave it to Start.
-    if (event->type() == QEvent::KeyPress && (watched == ui.Txt_info1 || watched == ui.Txt_info2)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !ui.Cmd_start->isHidden()) {
-            ui.Cmd_start->click();
-            return true;
-        }
-    }
+    if (event->type() == QEvent::KeyPress && (watched == ui.Txt_info1 || watched == ui.Txt_info2) &&
+        startOnEnter(static_cast<QKeyEvent*>(event)->key()))
+        return true;
     if (event->type() == QEvent::HideToParent) {
         QWidget* focus = focusWidget();
         auto* hidden = qobject_cast<QWidget*>(watched);

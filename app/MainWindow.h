@@ -52,8 +52,8 @@ public:
     // The two choices beside the lesson, also given on the command line.
     void chooseAllDigitKeys(bool on);
     void chooseOnScreenKeypad(bool on);
-    OnScreenKeypad& onScreenKeypad() { return *keypad; }
-    KeyHint& keyHint() { return *hint; }
+    OnScreenKeypad& onScreenKeypad();
+    KeyHint& keyHint();
     WindowDragger& dragger() { return *windowDragger; }
 
     // The digit-count options in the order of their tables in DigitCounts.h.
@@ -74,7 +74,7 @@ private:
     void createTimers();
     void setTabOrder();
     void nameForScreenReaders();
-    void createKeypadAndHint();
+    void watchFocusAndDrags();
     void Form_Load();
 
     void chooseCustomMode();
@@ -86,6 +86,8 @@ private:
     bool confirmExit();
     void openFirstMenu();
 
+    // Answers whether the key was Enter and ran Start.
+    bool startOnEnter(int key);
     // A digit for the lesson, from a key or the on-screen keypad.
     void pupilDigit(int digit);
     void digitKeyNotTaken();
@@ -106,6 +108,7 @@ private:
     SetupElements ui;
     std::unique_ptr<Board> boardElements;
     std::unique_ptr<Engine> lesson;
+    // Made at their first use.
     OnScreenKeypad* keypad = nullptr;
     KeyHint* hint = nullptr;
     WindowDragger* windowDragger = nullptr;

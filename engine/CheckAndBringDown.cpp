@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "BoardNarrator.h"
 #include "LessonWindow.h"
 #include "Look.h"
 #include "NumberText.h"
@@ -83,6 +84,7 @@ void Engine::endExercise() {
     for (int i = board.Label1.first; i <= board.Label1.last; ++i)
         board.clear(board.Label1(i));
     board.Fra_vhmata->hide();
+    board.narrator().announceEnd();
     window.leaveExerciseView();
     Refresh();
 }
