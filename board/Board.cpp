@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Board.h"
+#include "CachedLabel.h"
 #include "ClassicFrame.h"
 
 #include "BoardNarrator.h"
@@ -31,7 +32,7 @@ struct LabelLook {
 };
 
 QLabel* makeLabel(QWidget* parent, const QString& caption, QRect twips, const LabelLook& look) {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new CachedLabel(caption, parent);
     setTwipsGeometry(*label, twips.x(), twips.y(), twips.width(), twips.height());
     label->setFont(look.font);
     label->setAlignment(look.alignment | Qt::AlignTop);

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A label that repaints from its kept picture shows on the screen exactly what a
+// plain label of the same look shows, and a change of look is never hidden by
+// an old picture.
+#include "CachedLabel.h"
+
+#include <QPalette>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+
+class CachedLabelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sameAsPlainLabel_data();
+    void sameAsPlainLabel();
+};
+
+namespace {
+
+using Change = std::function<void(QLabel&)>;
+
+QFont boardFont(int pixels, bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void setColours(QLabel& label, QColor text, QColor background) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, background);
+    label.setPalette(palette);
+}
+
+// The looks the board gives its labels.
+void digit(QLabel& label) {
+    label.setGeometry(0, 0, 17, 17);
+    label.setText(QStringLiteral("8"));
+    label.setFont(boardFont(16, true));
+    label.setAlignment(Qt::AlignRight | Qt::AlignTop);
+    setColours(label, QColor(0, 0, 255), QColor(212, 208, 200));
+}
+
+void mark(QLabel& label) {
+    label.setGeometry(0, 0, 9, 17);
+    label.setText(QStringLiteral("'"));
+    label.setFont(boardFont(16, false));
+    label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label.setFrameShape(QFrame::Box);
+    label.setLineWidth(1);
+    setColours(label, QColor(0, 0, 0), QColor(255, 0, 0));
+}
+
+void step(QLabel& label) {
+    label.setGeometry(0, 0, 233, 25);
+    label.setText(QStringLiteral("2. Ρωτώ πόσες φορές χωράει"));
+    QFont font = boardFont(16, true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1875);
+    label.setFont(font);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setColours(label, QColor(0, 0, 0), QColor(212, 208, 200));
+}
+
+void highlight(QLabel& label) {
+    label.setFrameShape(QFrame::Box);
+    label.setLineWidth(1);
+    setColours(label, QColor(0, 0, 0), QColor(255, 255, 255));
+}
+
+QImage screenOf(QWidget& host, QWidget& part) {
+    part.repaint();
+    const qreal ratio = host.devicePixelRatioF();
+    QImage screen = host.screen()->grabWindow(host.winId()).toImage();
+    // The offscreen platform grabs a scaled window at its size in logical pixels;
+    // there the window's own rendering, through the same paint events, stands in.
+    if (screen.size() != host.size() * ratio)
+        screen = host.grab().toImage();
+    const QRect r = part.geometry();
+    return screen.copy(QRect(r.topLeft() * ratio, r.size() * ratio))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void CachedLabelTest::sameAsPlainLabel_data() {
+    QTest::addColumn<Change>("look");
+    QTest::addColumn<Change>("change");
+    // clang-format off
+    QTest::newRow("digit, another digit") << Change(digit) << Change([](QLabel& l) { l.setText(QStringLiteral("3")); });
+    QTest::newRow("digit, another colour") << Change(digit) << Change([](QLabel& l) { setColours(l, QColor(255, 0, 0), QColor(212, 208, 200)); });
+    QTest::newRow("mark, no text") << Change(mark) << Change([](QLabel& l) { l.setText(QString()); });
+    QTest::newRow("step, highlighted") << Change(step) << Change(highlight);
+    QTest::newRow("step, wider") << Change(step) << Change([](QLabel& l) { l.resize(240, 25); });
+    QTest::newRow("digit, disabled") << Change(digit) << Change([](QLabel& l) { l.setEnabled(false); });
+    // clang-format on
+}
+
+void CachedLabelTest::sameAsPlainLabel() {
+    QFETCH(Change, look);
+    QFETCH(Change, change);
+    QWidget host;
+    host.resize(300, 100);
+    auto* cached = new CachedLabel(QString(), &host);
+    auto* plain = new QLabel(&host);
+    for (QLabel* label : {static_cast<QLabel*>(cached), plain}) {
+        label->setAutoFillBackground(true);
+        look(*label);
+    }
+    plain->move(0, 50);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    // Kept from its first whole repaint, copied at the next.
+    QCOMPARE(screenOf(host, *cached), screenOf(host, *plain));
+    QVERIFY(cached->lookKept());
+    QCOMPARE(screenOf(host, *cached), screenOf(host, *plain));
+
+    change(*cached);
+    change(*plain);
+    QCOMPARE(screenOf(host, *cached), screenOf(host, *plain));
+    QVERIFY(cached->lookKept());
+    QCOMPARE(screenOf(host, *cached), screenOf(host, *plain));
+}
+
+QTEST_MAIN(CachedLabelTest)
+#include "test_cached_label.moc"
