@@ -9,10 +9,27 @@ const QString BoardNarrator::groupName = QStringLiteral("Διαίρεση");
 
 namespace {
 constexpr int noticeCount = 12;
+
+// Qt tells its observers when a reader starts or stops; this one, there from the
+// program's start, remembers it for boards made later. It lives as long as Qt's
+// list of observers.
+class ReaderWatch : public QAccessible::ActivationObserver {
+public:
+    ReaderWatch() { QAccessible::installActivationObserver(this); }
+    void accessibilityActiveChanged(bool active) override { running = active; }
+    bool running = QAccessible::isActive();
+};
+
+ReaderWatch* const watch = new ReaderWatch;
+
+bool readerRunning() {
+    return watch->running || QAccessible::isActive();
 }
+} // namespace
 
 // On the window beside the form, not among the board's own elements.
-BoardNarrator::BoardNarrator(const Board& board, QWidget& form) : board(board), form(form) {
+BoardNarrator::BoardNarrator(const Board& board, QWidget& form)
+    : board(board), form(form), readerActive(readerRunning()) {
     QWidget* window = form.window();
     boardGroup = new SpokenElement(window, QAccessible::Grouping, groupName);
     boardGroup->lower();
@@ -32,9 +49,27 @@ BoardNarrator::BoardNarrator(const Board& board, QWidget& form) : board(board), 
         notice->hide();
         notices << notice;
     }
+    QAccessible::installActivationObserver(this);
+}
+
+BoardNarrator::~BoardNarrator() {
+    QAccessible::removeActivationObserver(this);
+}
+
+// What happened before the reader started is not news; the board as it stands is
+// in the group's description.
+void BoardNarrator::accessibilityActiveChanged(bool active) {
+    readerActive = active;
+    if (!active)
+        return;
+    lastParts.clear();
+    update();
+    gathered.clear();
 }
 
 void BoardNarrator::update() {
+    if (!readerActive)
+        return;
     const QStringList parts = BoardDescription::parts(board);
     if (parts == lastParts)
         return;
@@ -51,6 +86,8 @@ void BoardNarrator::update() {
 }
 
 void BoardNarrator::announce(const QString& text) {
+    if (!readerActive)
+        return;
     if (gathered.isEmpty() || gathered.last() != text)
         gathered << text;
 }
@@ -69,6 +106,8 @@ void BoardNarrator::flush() {
 }
 
 void BoardNarrator::announceEnd() {
+    if (!readerActive)
+        return;
     update();
     announce(BoardDescription::ending(board));
 }

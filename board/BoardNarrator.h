@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAccessible>
 #include <QStringList>
 #include <QVector>
 
@@ -19,9 +20,16 @@ class QWidget;
 // event. So the changes of one handler are gathered, and told together when the
 // handler is done and the window answers again (flush). Each of the last few
 // notifications keeps its own element, so a late question still gets its text.
-class BoardNarrator {
+//
+// With no assistive technology running nothing is read or told, and the board's
+// repaints cost nothing here; once one starts, the group describes the board as
+// it stands.
+class BoardNarrator : public QAccessible::ActivationObserver {
 public:
     BoardNarrator(const Board& board, QWidget& form);
+    ~BoardNarrator() override;
+    BoardNarrator(const BoardNarrator&) = delete;
+    BoardNarrator& operator=(const BoardNarrator&) = delete;
 
     // Reads the board again, updates the description and gathers the parts that
     // changed since last time. The board's repaint calls it.
@@ -38,6 +46,8 @@ public:
     static const QString groupName;
 
 private:
+    void accessibilityActiveChanged(bool active) override;
+
     const Board& board;
     QWidget& form;
     SpokenElement* boardGroup;
@@ -47,4 +57,5 @@ private:
     QStringList lastParts;
     QStringList gathered;
     QString latest;
+    bool readerActive;
 };

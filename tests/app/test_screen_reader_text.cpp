@@ -11,9 +11,12 @@
 class ScreenReaderText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Qt turns accessibility on when an assistive technology asks; here the tests do.
+    void init() { QAccessible::setActive(true); }
     void boardRead_data();
     void boardRead();
     void hintAnnounced();
+    void quietUntilAReaderStarts();
 };
 
 namespace {
@@ -112,6 +115,28 @@ void ScreenReaderText::hintAnnounced() {
     t.begin("84", "7");
     t.key(Qt::Key_5);
     QCOMPARE(t.board().narrator().lastAnnouncement(), KeyHint::advice);
+}
+
+// Nobody reads the board while no reader runs; one that starts mid-exercise finds
+// the board described as it stands, and hears only what changes from then on.
+void ScreenReaderText::quietUntilAReaderStarts() {
+    QAccessible::setActive(false);
+    Tutor t;
+    BoardNarrator& narrator = t.board().narrator();
+    t.begin("84", "7");
+    t.type("1 7");
+    QVERIFY(!narrator.group()->isVisibleTo(&t.window));
+    QVERIFY(narrator.group()->accessibleDescription().isEmpty());
+    QVERIFY(narrator.lastAnnouncement().isEmpty());
+
+    QAccessible::setActive(true);
+    QVERIFY(narrator.group()->isVisibleTo(&t.window));
+    QCOMPARE(narrator.group()->accessibleDescription(),
+             QStringLiteral("Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Γινόμενο 7. "
+                            "Βήμα: 5. Αφαιρώ"));
+    QVERIFY(narrator.lastAnnouncement().isEmpty());
+    t.type("1");
+    QVERIFY(narrator.lastAnnouncement().startsWith(QStringLiteral("Γινόμενο 7, υπόλοιπο 1")));
 }
 
 QTEST_MAIN(ScreenReaderText)
