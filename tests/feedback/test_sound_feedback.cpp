@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AudioLibraries.h"
 #include "SoundFeedback.h"
 #include "WavBytes.h"
 
@@ -20,6 +21,19 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Whether the process has a library of that name mapped (the file behind it may carry a longer
+// version).
+bool Mapped(const char* fileName) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = QByteArray("/") + fileName;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains(wanted))
+            return true;
+    return false;
 }
 
 // Writes a sine tone; returns false if libsndfile refuses.
@@ -47,12 +61,38 @@ class SoundFeedbackTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void alsaIsOpenedByTheFirstCueThatPlays();
     void unplayableFileReturnsWithoutWaitingOutAnyLength();
     void validCueLastsAtLeastItsLength_data();
     void validCueLastsAtLeastItsLength();
     void productionBoundCutsNoRealCue();
     void pauseNeverEndsEarly();
+
+private:
+    bool alsaMappedAtStart = true;
 };
+
+// libsndfile is linked into this test for WriteTone; ALSA is not, so it shows the lazy open.
+void SoundFeedbackTest::initTestCase() {
+    alsaMappedAtStart = Mapped("libasound.so.2");
+}
+
+// Without the library, or with one of its functions not found, every cue would still last its
+// length, only in silence.
+void SoundFeedbackTest::alsaIsOpenedByTheFirstCueThatPlays() {
+    QVERIFY2(!alsaMappedAtStart, "ALSA was loaded before any cue");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("tone.wav");
+    QVERIFY(WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 400));
+    SoundFeedback fb;
+    fb.PlayCue(path);
+    QCOMPARE(fb.alerts(), 0);
+    QVERIFY(Mapped("libasound.so.2"));
+    QVERIFY(AlsaCalls::get());
+    QVERIFY(SndfileCalls::get());
+}
 
 void SoundFeedbackTest::unplayableFileReturnsWithoutWaitingOutAnyLength() {
     QTemporaryDir dir;
@@ -102,6 +142,7 @@ void SoundFeedbackTest::validCueLastsAtLeastItsLength() {
     const Clock::time_point start = Clock::now();
     fb.PlayCue(path);
     QVERIFY(SecondsSince(start) >= length);
+    QCOMPARE(fb.alerts(), 0);
 }
 
 // Checked on the computed length rather than by waiting the bound out.
