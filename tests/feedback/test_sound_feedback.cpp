@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -34,6 +37,22 @@ bool Mapped(const char* fileName) {
         if (line.contains(wanted))
             return true;
     return false;
+}
+
+// What a call writes to stderr, taken from the descriptor itself, as a library writes it.
+template <typename Call> QByteArray StderrOf(Call call) {
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "no file to capture stderr in";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    call();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
 }
 
 // Writes a sine tone; returns false if libsndfile refuses.
@@ -79,7 +98,8 @@ void SoundFeedbackTest::initTestCase() {
 }
 
 // Without the library, or with one of its functions not found, every cue would still last its
-// length, only in silence.
+// length, only in silence. Where the device cannot be opened (as on a machine without sound),
+// ALSA would print its failures unless its error handler is set as it is loaded.
 void SoundFeedbackTest::alsaIsOpenedByTheFirstCueThatPlays() {
     QVERIFY2(!alsaMappedAtStart, "ALSA was loaded before any cue");
     QTemporaryDir dir;
@@ -87,7 +107,7 @@ void SoundFeedbackTest::alsaIsOpenedByTheFirstCueThatPlays() {
     const QString path = dir.filePath("tone.wav");
     QVERIFY(WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 400));
     SoundFeedback fb;
-    fb.PlayCue(path);
+    QCOMPARE(StderrOf([&] { fb.PlayCue(path); }), QByteArray());
     QCOMPARE(fb.alerts(), 0);
     QVERIFY(Mapped("libasound.so.2"));
     QVERIFY(AlsaCalls::get());
