@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SoundFeedback.h"
 
+#include "AudioLibraries.h"
+
 #include <QApplication>
 #include <QFile>
 
-#include <alsa/asoundlib.h>
 #include <fcntl.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +18,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Keeps a headless machine quiet: ALSA otherwise prints every failed open to stderr.
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // Opens a cue for reading, or returns -1. Only a regular file is read: a FIFO, a device or a
 // socket could block the reads forever, and a directory holds no sound. O_NONBLOCK keeps the
@@ -42,18 +39,18 @@ int OpenRegularFile(const QString& path) {
 // A cue read a block at a time, so memory stays small whatever length the file claims.
 class CueStream {
 public:
-    explicit CueStream(const QString& path) : fd(OpenRegularFile(path)) {
-        if (fd < 0)
+    explicit CueStream(const QString& path) : sf(SndfileCalls::get()), fd(OpenRegularFile(path)) {
+        if (fd < 0 || !sf)
             return;
-        file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+        file = sf->sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
         if (file && (info.channels <= 0 || info.samplerate <= 0)) {
-            sf_close(file);
+            sf->sf_close(file);
             file = nullptr;
         }
         if (!file)
             return;
         // Float data beyond full scale is clipped rather than wrapped round into noise.
-        sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        sf->sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
         // A block of about 16k samples whatever the channel count, and at least one frame.
         constexpr int kBlockSamples = 16384;
         blockFrames = std::max(1, kBlockSamples / info.channels);
@@ -62,7 +59,7 @@ public:
     }
     ~CueStream() {
         if (file)
-            sf_close(file);
+            sf->sf_close(file);
         if (fd >= 0)
             ::close(fd);
     }
@@ -77,10 +74,11 @@ public:
     // Reads up to maxFrames (at most one block) into samples(); returns the frames read.
     long long read(long long maxFrames) {
         const sf_count_t want = std::min<long long>(blockFrames, maxFrames);
-        return want > 0 ? std::max<sf_count_t>(sf_readf_short(file, block.data(), want), 0) : 0;
+        return want > 0 ? std::max<sf_count_t>(sf->sf_readf_short(file, block.data(), want), 0) : 0;
     }
 
 private:
+    const SndfileCalls* sf;
     int fd;
     SNDFILE* file = nullptr;
     SF_INFO info{};
@@ -91,23 +89,24 @@ private:
 // Best effort: gives up quietly if the device won't open or fails part-way.
 class Device {
 public:
-    Device(int channels, int rate) : channels(channels) {
+    Device(int channels, int rate) : alsa(AlsaCalls::get()), channels(channels) {
         // Non-blocking open so a busy device fails instead of hanging the lesson.
-        if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+        if (!alsa ||
+            alsa->snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
             pcm = nullptr;
             return;
         }
-        ok = snd_pcm_nonblock(pcm, 0) == 0 &&
-             snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
-                                static_cast<unsigned>(channels), static_cast<unsigned>(rate), 1,
-                                50000) == 0;
+        ok = alsa->snd_pcm_nonblock(pcm, 0) == 0 &&
+             alsa->snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
+                                      static_cast<unsigned>(channels), static_cast<unsigned>(rate),
+                                      1, 50000) == 0;
     }
     ~Device() {
         if (!pcm)
             return;
         if (ok)
-            snd_pcm_drain(pcm);
-        snd_pcm_close(pcm);
+            alsa->snd_pcm_drain(pcm);
+        alsa->snd_pcm_close(pcm);
     }
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
@@ -117,7 +116,7 @@ public:
         // Consecutive writes without progress; bounded so a broken device can't spin.
         int stalls = 0;
         while (ok && left > 0) {
-            const snd_pcm_sframes_t written = snd_pcm_writei(pcm, next, left);
+            const snd_pcm_sframes_t written = alsa->snd_pcm_writei(pcm, next, left);
             if (written > 0) {
                 next += static_cast<std::size_t>(written) * static_cast<std::size_t>(channels);
                 left -= static_cast<snd_pcm_uframes_t>(written);
@@ -126,12 +125,13 @@ public:
             }
             if (++stalls > 8)
                 ok = false;
-            else if (written < 0 && snd_pcm_recover(pcm, static_cast<int>(written), 1) < 0)
+            else if (written < 0 && alsa->snd_pcm_recover(pcm, static_cast<int>(written), 1) < 0)
                 ok = false;
         }
     }
 
 private:
+    const AlsaCalls* alsa;
     snd_pcm_t* pcm = nullptr;
     bool ok = false;
     int channels;
@@ -150,9 +150,7 @@ Clock::duration Seconds(double seconds) {
 
 } // namespace
 
-SoundFeedback::SoundFeedback(std::chrono::milliseconds cueBound) : cueBound(cueBound) {
-    snd_lib_error_set_handler(IgnoreAlsaError);
-}
+SoundFeedback::SoundFeedback(std::chrono::milliseconds cueBound) : cueBound(cueBound) {}
 
 std::chrono::nanoseconds SoundFeedback::playedLength(long long frames, int rate) const {
     if (frames <= 0 || rate <= 0)

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AudioLibraries.h"
 #include "SoundFeedback.h"
 #include "WavBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -20,6 +24,35 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Whether the process has a library of that name mapped (the file behind it may carry a longer
+// version).
+bool Mapped(const char* fileName) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = QByteArray("/") + fileName;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains(wanted))
+            return true;
+    return false;
+}
+
+// What a call writes to stderr, taken from the descriptor itself, as a library writes it.
+template <typename Call> QByteArray StderrOf(Call call) {
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "no file to capture stderr in";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    call();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
 }
 
 // Writes a sine tone; returns false if libsndfile refuses.
@@ -47,12 +80,39 @@ class SoundFeedbackTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void alsaIsOpenedByTheFirstCueThatPlays();
     void unplayableFileReturnsWithoutWaitingOutAnyLength();
     void validCueLastsAtLeastItsLength_data();
     void validCueLastsAtLeastItsLength();
     void productionBoundCutsNoRealCue();
     void pauseNeverEndsEarly();
+
+private:
+    bool alsaMappedAtStart = true;
 };
+
+// libsndfile is linked into this test for WriteTone; ALSA is not, so it shows the lazy open.
+void SoundFeedbackTest::initTestCase() {
+    alsaMappedAtStart = Mapped("libasound.so.2");
+}
+
+// Without the library, or with one of its functions not found, every cue would still last its
+// length, only in silence. Where the device cannot be opened (as on a machine without sound),
+// ALSA would print its failures unless its error handler is set as it is loaded.
+void SoundFeedbackTest::alsaIsOpenedByTheFirstCueThatPlays() {
+    QVERIFY2(!alsaMappedAtStart, "ALSA was loaded before any cue");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("tone.wav");
+    QVERIFY(WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 400));
+    SoundFeedback fb;
+    QCOMPARE(StderrOf([&] { fb.PlayCue(path); }), QByteArray());
+    QCOMPARE(fb.alerts(), 0);
+    QVERIFY(Mapped("libasound.so.2"));
+    QVERIFY(AlsaCalls::get());
+    QVERIFY(SndfileCalls::get());
+}
 
 void SoundFeedbackTest::unplayableFileReturnsWithoutWaitingOutAnyLength() {
     QTemporaryDir dir;
@@ -102,6 +162,7 @@ void SoundFeedbackTest::validCueLastsAtLeastItsLength() {
     const Clock::time_point start = Clock::now();
     fb.PlayCue(path);
     QVERIFY(SecondsSince(start) >= length);
+    QCOMPARE(fb.alerts(), 0);
 }
 
 // Checked on the computed length rather than by waiting the bound out.

@@ -24,7 +24,12 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Section: $section"
 echo "Depends: $depends"
 [ "$section" = education ] || { echo "wrong section"; exit 1; }
-# Computed from the program's libraries, not written by hand.
-case "$depends" in *libqt6widgets6*libsndfile1*) ;; *) echo "libraries missing from Depends"; exit 1 ;; esac
+# Qt's libraries are computed from the program's; libsndfile and ALSA, opened at the first cue,
+# are named by the package itself. CPack puts the named ones first.
+for package in libqt6widgets6 libsndfile1 libasound2; do
+    case ", $depends," in *", $package "* | *", $package,"*) ;;
+        *) echo "$package missing from Depends"; exit 1 ;;
+    esac
+done
 { lintian --display-info --fail-on error,warning "$deb" 2>&1; } |
     { grep -v "running with root privileges" || true; }
