@@ -28,7 +28,6 @@ struct LabelLook {
     quint32 background = SystemColour::ButtonFace;
     Qt::Alignment alignment = Qt::AlignLeft;
     bool border = false;
-    bool transparent = false;
 };
 
 QLabel* makeLabel(QWidget* parent, const QString& caption, QRect twips, const LabelLook& look) {
@@ -42,7 +41,6 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, QRect twips, const La
     palette.setColor(QPalette::WindowText, colour(look.text));
     palette.setColor(QPalette::Window, colour(look.background));
     label->setPalette(palette);
-    label->setAutoFillBackground(!look.transparent);
     if (look.border) {
         label->setFrameShape(QFrame::Box);
         label->setFrameShadow(QFrame::Plain);

@@ -96,14 +96,20 @@ bool CachedLabel::lookKept() const {
     return keptFormat != QImage::Format_Invalid && pictures().contains(lookOf(*this, keptFormat));
 }
 
+// The label fills its own background rather than have Qt fill it: Qt takes a
+// widget that fills itself for opaque and works out, at every repaint after an
+// element shows or hides, which part of the board its opaque labels cover; with
+// a hundred digits up that region costs more than painting the board beneath.
+//
 // A picture is copied pixel for pixel only where device pixels fall on whole
 // logical ones. It is taken from the backing store just after the label has
-// drawn itself there whole: the label is opaque, so those are its own pixels,
-// drawn into the very format they are copied back into.
+// drawn itself there whole: the label covers its rectangle, so those are its
+// own pixels, drawn into the very format they are copied back into.
 void CachedLabel::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     QImage* store = backingStoreImage(*this);
-    if (!store || !autoFillBackground() || !pixmap().isNull() || ratio != std::floor(ratio)) {
+    if (!store || !pixmap().isNull() || ratio != std::floor(ratio)) {
+        QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
         QLabel::paintEvent(event);
         return;
     }
@@ -113,6 +119,7 @@ void CachedLabel::paintEvent(QPaintEvent* event) {
         QPainter(this).drawImage(QPoint(0, 0), *picture);
         return;
     }
+    QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
     QLabel::paintEvent(event);
     if (!QRegion(rect()).subtracted(event->region()).isEmpty())
         return;

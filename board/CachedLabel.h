@@ -4,10 +4,11 @@
 #include <QImage>
 #include <QLabel>
 
-// An opaque text label that keeps what it drew, shared with every label of the
-// same look, and repaints by copying it: the lesson repaints the same digits and
-// step captions many times, and laying out and drawing the text again each time
-// is most of what a repaint costs.
+// A text label on a background of its own colour (its palette's window colour)
+// that keeps what it drew, shared with every label of the same look, and repaints
+// by copying it: the lesson repaints the same digits and step captions many
+// times, and laying out and drawing the text again each time is most of what a
+// repaint costs.
 class CachedLabel : public QLabel {
     Q_OBJECT
 

@@ -4,8 +4,10 @@
 #include "Look.h"
 #include "Tutor.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 class BoardTexts : public QObject {
     Q_OBJECT
@@ -53,10 +55,21 @@ void BoardTexts::highlightAndClear_data() {
     QTest::newRow("highlight, clear twice, highlight") << "hcch" << true;
 }
 
+namespace {
+// The colour the platform shows at a point of a widget.
+QColor screenColour(Tutor& t, QWidget& widget, QPoint at) {
+    widget.repaint();
+    const QPoint inWindow = widget.mapTo(&t.window, at);
+    return t.window.screen()->grabWindow(t.window.winId()).toImage().pixelColor(inWindow);
+}
+} // namespace
+
 void BoardTexts::highlightAndClear() {
     QFETCH(QString, steps);
     QFETCH(bool, highlighted);
     Tutor t;
+    // Shown as in an exercise, so its background is on the screen.
+    t.board().Fra_vhmata->show();
     for (int i = 0; i <= 5; ++i) {
         QLabel& step = t.board().Label1(i);
         const QColor text = step.palette().color(QPalette::WindowText);
@@ -74,7 +87,8 @@ void BoardTexts::highlightAndClear() {
         }
         QCOMPARE(step.palette().color(QPalette::Window),
                  colour(highlighted ? SystemColour::TitleBarText : SystemColour::ButtonFace));
-        QVERIFY(step.autoFillBackground());
+        QCOMPARE(screenColour(t, step, QPoint(step.width() - 2, step.height() - 2)),
+                 step.palette().color(QPalette::Window));
         QCOMPARE(step.palette().color(QPalette::WindowText), text);
         // The others are left alone.
         for (int j = 0; j <= 5; ++j)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A label that repaints from its kept picture shows on the screen exactly what a
-// plain label of the same look shows, and a change of look is never hidden by
-// an old picture.
+// A label that fills its own background and repaints from its kept picture
+// shows on the screen exactly what a plain label of the same look, filled by Qt,
+// shows; and a change of look is never hidden by an old picture.
 #include "CachedLabel.h"
 
 #include <QPalette>
@@ -106,10 +106,10 @@ void CachedLabelTest::sameAsPlainLabel() {
     host.resize(300, 100);
     auto* cached = new CachedLabel(QString(), &host);
     auto* plain = new QLabel(&host);
-    for (QLabel* label : {static_cast<QLabel*>(cached), plain}) {
-        label->setAutoFillBackground(true);
+    // The plain label is filled by Qt, as the board's labels once were.
+    plain->setAutoFillBackground(true);
+    for (QLabel* label : {static_cast<QLabel*>(cached), plain})
         look(*label);
-    }
     plain->move(0, 50);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
