@@ -2,6 +2,7 @@
 #include "ClassicFrame.h"
 
 #include <QChildEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -40,10 +41,13 @@ QRect ClassicFrame::titleRect() const {
 
 void ClassicFrame::paintEvent(QPaintEvent*) {}
 
-void ClassicFrame::paintOutline(QWidget& surface) const {
-    QPainter painter(&surface);
+void ClassicFrame::paintOutline(QWidget& surface, const QRegion& dirty) const {
     const QRect frame(0, topLineY(), width(), height() - topLineY());
     const QRect title = titleRect();
+    // The lines lie along the edges; a repaint of what the frame holds leaves them be.
+    if (!dirty.intersects(QRegion(frame).subtracted(frame.adjusted(2, 2, -2, -2)) + title))
+        return;
+    QPainter painter(&surface);
     if (!title.isEmpty()) {
         painter.setClipRegion(QRegion(rect()).subtracted(
             QRect(title.left() - titleGap, 0, title.width() + 2 * titleGap, title.height())));
@@ -69,7 +73,7 @@ void ClassicFrame::paintOutline(QWidget& surface) const {
 
 bool ClassicFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == outline && event->type() == QEvent::Paint) {
-        paintOutline(*outline);
+        paintOutline(*outline, static_cast<QPaintEvent*>(event)->region());
         return true;
     }
     return QGroupBox::eventFilter(watched, event);

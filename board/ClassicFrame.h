@@ -24,7 +24,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void paintOutline(QWidget& surface) const;
+    void paintOutline(QWidget& surface, const QRegion& dirty) const;
 
     QWidget* outline = nullptr;
 };
