@@ -260,7 +260,9 @@ void Board::createMistakeDisplay() {
     Cmd_back = new QPushButton(&form);
     Cmd_back->setAccessibleName(QStringLiteral("Πίσω"));
     setTwipsGeometry(*Cmd_back, 8040, 1680, 615, 375);
-    Cmd_back->setIcon(QIcon(QStringLiteral(":/pictures/back.png")));
+    QIcon back;
+    addPicture(back, pictureFiles(QStringLiteral(":/pictures/back.png")), QIcon::Normal);
+    Cmd_back->setIcon(back);
     Cmd_back->setIconSize(QSize(35, 19));
     Cmd_back->hide();
 
