@@ -105,8 +105,6 @@ QFont sansFont(double points, bool bold) {
 
 QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips, const QFont& font) {
     auto* box = new QPlainTextEdit(parent);
-    // The font before the text, so the text is never laid out in the form's font.
-    box->setFont(font);
     setTwipsGeometry(*box, twips.x(), twips.y(), twips.width(), twips.height());
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -121,6 +119,10 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips, c
     // cursor, though a hidden box is not seen before it is shown.
     box->document()->setPlainText(
         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The font after the text. Before it, the font would lay out the empty document's one
+    // line and so load the font at once, though a help box is hidden at start; a text of
+    // many lines is only marked to be laid out again, in this font, when it is first shown.
+    box->setFont(font);
     return box;
 }
 
