@@ -272,8 +272,15 @@ void Board::createMistakeDisplay() {
     heading.text = Colour::DarkRed;
     Lbl_info = makeLabel(&form, QStringLiteral("Περισσότερες Πληροφορίες"),
                          QRect(240, 2040, 3375, 495), heading);
+}
 
+// The two help texts are the board's largest controls and the least often shown, so
+// they are made at their first use (Txt_info), then put where they would stand had
+// they been made with the board: just under the help and back buttons, and next
+// after the back button in the focus chain.
+void Board::createHelpTexts() {
     const QString helpTexts[2] = {tooLargeRemainderHelp, impossibleSubtractionHelp};
+    QWidget* before = Cmd_back;
     for (int i = Txt_info.first; i <= Txt_info.last; ++i) {
         QPlainTextEdit* text =
             makeTextBox(&form, helpTexts[i], QRect(240, 2280, 3975, 3420), sansFont(12, false));
@@ -282,6 +289,9 @@ void Board::createMistakeDisplay() {
         text->setFrameShadow(QFrame::Plain);
         text->setLineWidth(1);
         text->hide();
+        text->stackUnder(Cmd_Help);
+        QWidget::setTabOrder(before, text);
+        before = text;
         Txt_info.set(i, text);
     }
 }
@@ -310,8 +320,10 @@ void Board::createStepList() {
 void Board::raiseControls() {
     Fra_vhmata->raise();
     Fra_sos->raise();
-    Txt_info(0).raise();
-    Txt_info(1).raise();
+    if (Txt_info.isMade()) {
+        Txt_info(0).raise();
+        Txt_info(1).raise();
+    }
     Cmd_Help->raise();
     Cmd_back->raise();
 }

@@ -79,7 +79,7 @@ public:
     QPushButton* Cmd_back;
     QLabel* Lbl_piso;
     QLabel* Lbl_info;
-    Elements<QPlainTextEdit, 0, 1> Txt_info;
+    ElementsMadeAtFirstUse<QPlainTextEdit, 0, 1> Txt_info{[this] { createHelpTexts(); }};
 
     // Step list.
     QGroupBox* Fra_vhmata;
@@ -106,6 +106,7 @@ private:
     void createGrid();
     void createOutlines();
     void createMistakeDisplay();
+    void createHelpTexts();
     void createStepList();
 
     QWidget& form;

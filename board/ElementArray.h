@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <utility>
 
 // Refuses an index outside an array's bounds. A wrong index is a fault in the
 // program, never in the pupil's input, so it stops the program with a message.
@@ -38,5 +40,30 @@ public:
     void set(int index, Widget* widget) { widgets(index) = widget; }
 
 private:
+    IndexedArray<Widget*, First, Last> widgets;
+};
+
+// The same for elements hidden at start that are seldom shown: the function given
+// makes them all at the first use of any one, so they do not lengthen every start.
+template <typename Widget, int First, int Last> class ElementsMadeAtFirstUse {
+public:
+    static constexpr int first = First;
+    static constexpr int last = Last;
+
+    explicit ElementsMadeAtFirstUse(std::function<void()> make) : make(std::move(make)) {}
+
+    Widget& operator()(int index) const {
+        if (!made) {
+            made = true;
+            make();
+        }
+        return *widgets(index);
+    }
+    bool isMade() const { return made; }
+    void set(int index, Widget* widget) { widgets(index) = widget; }
+
+private:
+    std::function<void()> make;
+    mutable bool made = false;
     IndexedArray<Widget*, First, Last> widgets;
 };
