@@ -159,19 +159,6 @@ void Board::createWrittenDivision() {
 
 void Board::createGrid() {
     for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= columns; ++c) {
-            const int left = 4200 + columnPitch * (c - 1);
-            LabelLook product;
-            product.text = Colour::Red;
-            Lbl_meriko.set(cellIndex(r, c),
-                           makeLabel(&form, "1", cell(left, productTop(r)), product));
-            LabelLook difference;
-            difference.text = Colour::Blue;
-            Lbl_diafora.set(cellIndex(r, c),
-                            makeLabel(&form, "1", cell(left, differenceTop(r)), difference));
-        }
-    }
-    for (int r = 1; r <= rows; ++r) {
         // The design's end points are never seen: both ends are set before a line shows.
         const int lineFrom = r == 5 ? 3960 : 4080;
         const int lineTo = r == 4 ? 4440 : (r == 5 ? 4200 : 4320);
@@ -181,6 +168,32 @@ void Board::createGrid() {
                                       colour(Colour::Maroon)));
         Lin_afairo(r).hide();
         Lin_plhn(r).hide();
+    }
+}
+
+// The grid's 84 digit cells are most of the board's elements and none is seen before
+// an exercise, so they are made at the first use of either array, in the order and the
+// place among the siblings they would have had made with the board: under the grid's
+// lines, the first made after them.
+void Board::createGridDigits() {
+    if (gridDigitsMade)
+        return;
+    gridDigitsMade = true;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            const int left = 4200 + columnPitch * (c - 1);
+            LabelLook product;
+            product.text = Colour::Red;
+            QLabel* productCell = makeLabel(&form, "1", cell(left, productTop(r)), product);
+            productCell->stackUnder(&Lin_afairo(1));
+            Lbl_meriko.set(cellIndex(r, c), productCell);
+            LabelLook difference;
+            difference.text = Colour::Blue;
+            QLabel* differenceCell =
+                makeLabel(&form, "1", cell(left, differenceTop(r)), difference);
+            differenceCell->stackUnder(&Lin_afairo(1));
+            Lbl_diafora.set(cellIndex(r, c), differenceCell);
+        }
     }
 }
 

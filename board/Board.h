@@ -58,9 +58,10 @@ public:
     Elements<OutlineShape, 1, 6> tetr_phl;
     QLabel* Lbl_krat;
 
-    // Partial products and differences, index (row - 1) * 7 + column.
-    Elements<QLabel, 1, 42> Lbl_meriko;
-    Elements<QLabel, 1, 42> Lbl_diafora;
+    // Partial products and differences, index (row - 1) * 7 + column; made when the
+    // first exercise starts.
+    Elements<QLabel, 1, 42> Lbl_meriko{[this] { createGridDigits(); }};
+    Elements<QLabel, 1, 42> Lbl_diafora{[this] { createGridDigits(); }};
     Elements<LineShape, 1, 6> Lin_afairo;
     Elements<LineShape, 1, 6> Lin_plhn;
     OutlineShape* Tetr_af;
@@ -79,7 +80,7 @@ public:
     QPushButton* Cmd_back;
     QLabel* Lbl_piso;
     QLabel* Lbl_info;
-    ElementsMadeAtFirstUse<QPlainTextEdit, 0, 1> Txt_info{[this] { createHelpTexts(); }};
+    Elements<QPlainTextEdit, 0, 1> Txt_info{[this] { createHelpTexts(); }};
 
     // Step list.
     QGroupBox* Fra_vhmata;
@@ -104,6 +105,7 @@ public:
 private:
     void createWrittenDivision();
     void createGrid();
+    void createGridDigits();
     void createOutlines();
     void createMistakeDisplay();
     void createHelpTexts();
@@ -111,4 +113,5 @@ private:
 
     QWidget& form;
     std::unique_ptr<BoardNarrator> narration;
+    bool gridDigitsMade = false;
 };

@@ -30,36 +30,26 @@ private:
 };
 
 // An array of board elements made once with the window; board.Lbl_D(3) is a
-// reference to the element itself.
+// reference to the element itself. Elements that no one sees at start may
+// instead be made at the first use of any one, by the function given, so that they
+// do not lengthen every start.
 template <typename Widget, int First, int Last> class Elements {
 public:
     static constexpr int first = First;
     static constexpr int last = Last;
 
-    Widget& operator()(int index) const { return *widgets(index); }
-    void set(int index, Widget* widget) { widgets(index) = widget; }
-
-private:
-    IndexedArray<Widget*, First, Last> widgets;
-};
-
-// The same for elements hidden at start that are seldom shown: the function given
-// makes them all at the first use of any one, so they do not lengthen every start.
-template <typename Widget, int First, int Last> class ElementsMadeAtFirstUse {
-public:
-    static constexpr int first = First;
-    static constexpr int last = Last;
-
-    explicit ElementsMadeAtFirstUse(std::function<void()> make) : make(std::move(make)) {}
+    Elements() = default;
+    explicit Elements(std::function<void()> makeAtFirstUse) : make(std::move(makeAtFirstUse)) {}
 
     Widget& operator()(int index) const {
-        if (!made) {
+        if (make && !made) {
             made = true;
             make();
         }
         return *widgets(index);
     }
-    bool isMade() const { return made; }
+    // False only for elements made at first use, until that use.
+    bool isMade() const { return made || !make; }
     void set(int index, Widget* widget) { widgets(index) = widget; }
 
 private:
