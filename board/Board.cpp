@@ -313,6 +313,11 @@ void Board::createStepList() {
     Fra_vhmata = new ClassicFrame(&form);
     setTwipsGeometry(*Fra_vhmata, 240, 360, 3855, 3375);
     Fra_vhmata->hide();
+}
+
+// Fitting each caption to its label takes the glyphs of every step, which no one sees
+// before an exercise; so the labels are made, alone in their frame, at their first use.
+void Board::createStepLabels() {
     const QString captions[6] = {QStringLiteral("1.Τονίζω - κατεβάζω"),
                                  QStringLiteral("2. Ρωτώ πόσες φορές χωράει"),
                                  QStringLiteral("3. Το γράφω στο πηλίκο"),

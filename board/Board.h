@@ -84,7 +84,7 @@ public:
 
     // Step list.
     QGroupBox* Fra_vhmata;
-    Elements<QLabel, 0, 5> Label1;
+    Elements<QLabel, 0, 5> Label1{[this] { createStepLabels(); }}; // when an exercise starts
 
     // A highlighted step label has a single border and a white background; a
     // cleared one neither border nor background of its own.
@@ -110,6 +110,7 @@ private:
     void createMistakeDisplay();
     void createHelpTexts();
     void createStepList();
+    void createStepLabels();
 
     QWidget& form;
     std::unique_ptr<BoardNarrator> narration;
