@@ -128,33 +128,48 @@ void Board::createWrittenDivision() {
     Line1->hide();
     Line2->hide();
 
-    for (int k = Lbl_D.first; k <= Lbl_D.last; ++k) {
-        const int left = 4560 + columnPitch * (k - 1);
-        Lbl_D.set(k, makeLabel(&form, k == 1 ? "7" : "1", cell(left, 600), {}));
-        LabelLook mark;
-        mark.font = sansFont(12, false);
-        mark.background = Colour::Red;
-        mark.border = true;
-        mark.alignment = Qt::AlignHCenter;
-        Lbl_tonos.set(k, makeLabel(&form, QString(), QRect(left, 240, 135, 255), mark));
-    }
-    for (int i = Lbl_di.first; i <= Lbl_di.last; ++i) {
-        LabelLook digit;
-        digit.text = Colour::Purple;
-        digit.alignment = i < Lbl_di.last ? Qt::AlignRight : Qt::AlignHCenter;
-        Lbl_di.set(i, makeLabel(&form, "1", cell(6840 + columnPitch * (i - 1), 600), digit));
-    }
-    for (int p = Lbl_phl.first; p <= Lbl_phl.last; ++p) {
-        LabelLook digit;
-        digit.text = Colour::Green;
-        digit.alignment = Qt::AlignRight;
-        Lbl_phl.set(p, makeLabel(&form, "1", cell(6840 + columnPitch * (p - 1), 1200), digit));
-    }
     LabelLook carry;
     carry.font = sansFont(13.5, false);
     carry.border = true;
     carry.alignment = Qt::AlignHCenter;
     Lbl_krat = makeLabel(&form, "0", QRect(7320, 120, 375, 375), carry);
+}
+
+// The digits of the division itself are made when an exercise first writes them, in
+// the order and the place among the siblings they would have had made with the board:
+// between the division's lines and the carry.
+void Board::createWrittenDigits() {
+    if (writtenDigitsMade)
+        return;
+    writtenDigitsMade = true;
+    const auto underCarry = [this](QLabel* label) {
+        label->stackUnder(Lbl_krat);
+        return label;
+    };
+    for (int k = Lbl_D.first; k <= Lbl_D.last; ++k) {
+        const int left = 4560 + columnPitch * (k - 1);
+        Lbl_D.set(k, underCarry(makeLabel(&form, k == 1 ? "7" : "1", cell(left, 600), {})));
+        LabelLook mark;
+        mark.font = sansFont(12, false);
+        mark.background = Colour::Red;
+        mark.border = true;
+        mark.alignment = Qt::AlignHCenter;
+        Lbl_tonos.set(k, underCarry(makeLabel(&form, QString(), QRect(left, 240, 135, 255), mark)));
+    }
+    for (int i = Lbl_di.first; i <= Lbl_di.last; ++i) {
+        LabelLook digit;
+        digit.text = Colour::Purple;
+        digit.alignment = i < Lbl_di.last ? Qt::AlignRight : Qt::AlignHCenter;
+        Lbl_di.set(
+            i, underCarry(makeLabel(&form, "1", cell(6840 + columnPitch * (i - 1), 600), digit)));
+    }
+    for (int p = Lbl_phl.first; p <= Lbl_phl.last; ++p) {
+        LabelLook digit;
+        digit.text = Colour::Green;
+        digit.alignment = Qt::AlignRight;
+        Lbl_phl.set(
+            p, underCarry(makeLabel(&form, "1", cell(6840 + columnPitch * (p - 1), 1200), digit)));
+    }
 }
 
 void Board::createGrid() {

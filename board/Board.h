@@ -48,13 +48,13 @@ public:
     static const QString impossibleSubtractionHelp; // Txt_info(1)
 
     // The written division.
-    Elements<QLabel, 1, 6> Lbl_D;
-    Elements<QLabel, 1, 6> Lbl_tonos;
+    Elements<QLabel, 1, 6> Lbl_D{[this] { createWrittenDigits(); }};
+    Elements<QLabel, 1, 6> Lbl_tonos{[this] { createWrittenDigits(); }};
     LineShape* Line1;
     LineShape* Line2;
-    Elements<QLabel, 1, 3> Lbl_di;
+    Elements<QLabel, 1, 3> Lbl_di{[this] { createWrittenDigits(); }};
     Elements<OutlineShape, 1, 3> tetr_dhs;
-    Elements<QLabel, 1, 6> Lbl_phl;
+    Elements<QLabel, 1, 6> Lbl_phl{[this] { createWrittenDigits(); }};
     Elements<OutlineShape, 1, 6> tetr_phl;
     QLabel* Lbl_krat;
 
@@ -104,6 +104,7 @@ public:
 
 private:
     void createWrittenDivision();
+    void createWrittenDigits();
     void createGrid();
     void createGridDigits();
     void createOutlines();
@@ -114,5 +115,6 @@ private:
 
     QWidget& form;
     std::unique_ptr<BoardNarrator> narration;
+    bool writtenDigitsMade = false;
     bool gridDigitsMade = false;
 };
