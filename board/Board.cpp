@@ -188,8 +188,8 @@ void Board::createGrid() {
 
 // The grid's 84 digit cells are most of the board's elements and none is seen before
 // an exercise, so they are made at the first use of either array, in the order and the
-// place among the siblings they would have had made with the board: under the grid's
-// lines, the first made after them.
+// place among the siblings they would have had made with the board: just under the
+// grid's lines, which came next after them.
 void Board::createGridDigits() {
     if (gridDigitsMade)
         return;

@@ -47,7 +47,7 @@ public:
     static const QString tooLargeRemainderHelp;     // Txt_info(0)
     static const QString impossibleSubtractionHelp; // Txt_info(1)
 
-    // The written division.
+    // The written division; its digits are made when an exercise first writes them.
     Elements<QLabel, 1, 6> Lbl_D{[this] { createWrittenDigits(); }};
     Elements<QLabel, 1, 6> Lbl_tonos{[this] { createWrittenDigits(); }};
     LineShape* Line1;
@@ -84,7 +84,7 @@ public:
 
     // Step list.
     QGroupBox* Fra_vhmata;
-    Elements<QLabel, 0, 5> Label1{[this] { createStepLabels(); }}; // when an exercise starts
+    Elements<QLabel, 0, 5> Label1{[this] { createStepLabels(); }}; // made when an exercise starts
 
     // A highlighted step label has a single border and a white background; a
     // cleared one neither border nor background of its own.
