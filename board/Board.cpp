@@ -127,28 +127,6 @@ void Board::createWrittenDivision() {
     Line1->hide();
     Line2->hide();
 
-    for (int k = Lbl_D.first; k <= Lbl_D.last; ++k) {
-        const int left = 4560 + columnPitch * (k - 1);
-        Lbl_D.set(k, makeLabel(&form, k == 1 ? "7" : "1", cell(left, 600), {}));
-        LabelLook mark;
-        mark.font = sansFont(12, false);
-        mark.background = Colour::Red;
-        mark.border = true;
-        mark.alignment = Qt::AlignHCenter;
-        Lbl_tonos.set(k, makeLabel(&form, QString(), QRect(left, 240, 135, 255), mark));
-    }
-    for (int i = Lbl_di.first; i <= Lbl_di.last; ++i) {
-        LabelLook digit;
-        digit.text = Colour::Purple;
-        digit.alignment = i < Lbl_di.last ? Qt::AlignRight : Qt::AlignHCenter;
-        Lbl_di.set(i, makeLabel(&form, "1", cell(6840 + columnPitch * (i - 1), 600), digit));
-    }
-    for (int p = Lbl_phl.first; p <= Lbl_phl.last; ++p) {
-        LabelLook digit;
-        digit.text = Colour::Green;
-        digit.alignment = Qt::AlignRight;
-        Lbl_phl.set(p, makeLabel(&form, "1", cell(6840 + columnPitch * (p - 1), 1200), digit));
-    }
     LabelLook carry;
     carry.font = sansFont(13.5, false);
     carry.border = true;
@@ -156,20 +134,44 @@ void Board::createWrittenDivision() {
     Lbl_krat = makeLabel(&form, "0", QRect(7320, 120, 375, 375), carry);
 }
 
-void Board::createGrid() {
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= columns; ++c) {
-            const int left = 4200 + columnPitch * (c - 1);
-            LabelLook product;
-            product.text = Colour::Red;
-            Lbl_meriko.set(cellIndex(r, c),
-                           makeLabel(&form, "1", cell(left, productTop(r)), product));
-            LabelLook difference;
-            difference.text = Colour::Blue;
-            Lbl_diafora.set(cellIndex(r, c),
-                            makeLabel(&form, "1", cell(left, differenceTop(r)), difference));
-        }
+// The digits of the division itself are made when an exercise first writes them, in
+// the order and the place among the siblings they would have had made with the board:
+// between the division's lines and the carry.
+void Board::createWrittenDigits() {
+    if (writtenDigitsMade)
+        return;
+    writtenDigitsMade = true;
+    const auto underCarry = [this](QLabel* label) {
+        label->stackUnder(Lbl_krat);
+        return label;
+    };
+    for (int k = Lbl_D.first; k <= Lbl_D.last; ++k) {
+        const int left = 4560 + columnPitch * (k - 1);
+        Lbl_D.set(k, underCarry(makeLabel(&form, k == 1 ? "7" : "1", cell(left, 600), {})));
+        LabelLook mark;
+        mark.font = sansFont(12, false);
+        mark.background = Colour::Red;
+        mark.border = true;
+        mark.alignment = Qt::AlignHCenter;
+        Lbl_tonos.set(k, underCarry(makeLabel(&form, QString(), QRect(left, 240, 135, 255), mark)));
     }
+    for (int i = Lbl_di.first; i <= Lbl_di.last; ++i) {
+        LabelLook digit;
+        digit.text = Colour::Purple;
+        digit.alignment = i < Lbl_di.last ? Qt::AlignRight : Qt::AlignHCenter;
+        Lbl_di.set(
+            i, underCarry(makeLabel(&form, "1", cell(6840 + columnPitch * (i - 1), 600), digit)));
+    }
+    for (int p = Lbl_phl.first; p <= Lbl_phl.last; ++p) {
+        LabelLook digit;
+        digit.text = Colour::Green;
+        digit.alignment = Qt::AlignRight;
+        Lbl_phl.set(
+            p, underCarry(makeLabel(&form, "1", cell(6840 + columnPitch * (p - 1), 1200), digit)));
+    }
+}
+
+void Board::createGrid() {
     for (int r = 1; r <= rows; ++r) {
         // The design's end points are never seen: both ends are set before a line shows.
         const int lineFrom = r == 5 ? 3960 : 4080;
@@ -180,6 +182,32 @@ void Board::createGrid() {
                                       colour(Colour::Maroon)));
         Lin_afairo(r).hide();
         Lin_plhn(r).hide();
+    }
+}
+
+// The grid's 84 digit cells are most of the board's elements and none is seen before
+// an exercise, so they are made at the first use of either array, in the order and the
+// place among the siblings they would have had made with the board: just under the
+// grid's lines, which came next after them.
+void Board::createGridDigits() {
+    if (gridDigitsMade)
+        return;
+    gridDigitsMade = true;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            const int left = 4200 + columnPitch * (c - 1);
+            LabelLook product;
+            product.text = Colour::Red;
+            QLabel* productCell = makeLabel(&form, "1", cell(left, productTop(r)), product);
+            productCell->stackUnder(&Lin_afairo(1));
+            Lbl_meriko.set(cellIndex(r, c), productCell);
+            LabelLook difference;
+            difference.text = Colour::Blue;
+            QLabel* differenceCell =
+                makeLabel(&form, "1", cell(left, differenceTop(r)), difference);
+            differenceCell->stackUnder(&Lin_afairo(1));
+            Lbl_diafora.set(cellIndex(r, c), differenceCell);
+        }
     }
 }
 
@@ -259,7 +287,9 @@ void Board::createMistakeDisplay() {
     Cmd_back = new QPushButton(&form);
     Cmd_back->setAccessibleName(QStringLiteral("Πίσω"));
     setTwipsGeometry(*Cmd_back, 8040, 1680, 615, 375);
-    Cmd_back->setIcon(QIcon(QStringLiteral(":/pictures/back.png")));
+    QIcon back;
+    addPicture(back, pictureFiles(QStringLiteral(":/pictures/back.png")), QIcon::Normal);
+    Cmd_back->setIcon(back);
     Cmd_back->setIconSize(QSize(35, 19));
     Cmd_back->hide();
 
@@ -269,8 +299,15 @@ void Board::createMistakeDisplay() {
     heading.text = Colour::DarkRed;
     Lbl_info = makeLabel(&form, QStringLiteral("Περισσότερες Πληροφορίες"),
                          QRect(240, 2040, 3375, 495), heading);
+}
 
+// The two help texts are the board's largest controls and the least often shown, so
+// they are made at their first use (Txt_info), then put where they would stand had
+// they been made with the board: just under the help and back buttons, and next
+// after the back button in the focus chain.
+void Board::createHelpTexts() {
     const QString helpTexts[2] = {tooLargeRemainderHelp, impossibleSubtractionHelp};
+    QWidget* before = Cmd_back;
     for (int i = Txt_info.first; i <= Txt_info.last; ++i) {
         QPlainTextEdit* text =
             makeTextBox(&form, helpTexts[i], QRect(240, 2280, 3975, 3420), sansFont(12, false));
@@ -279,6 +316,9 @@ void Board::createMistakeDisplay() {
         text->setFrameShadow(QFrame::Plain);
         text->setLineWidth(1);
         text->hide();
+        text->stackUnder(Cmd_Help);
+        QWidget::setTabOrder(before, text);
+        before = text;
         Txt_info.set(i, text);
     }
 }
@@ -287,6 +327,11 @@ void Board::createStepList() {
     Fra_vhmata = new ClassicFrame(&form);
     setTwipsGeometry(*Fra_vhmata, 240, 360, 3855, 3375);
     Fra_vhmata->hide();
+}
+
+// Fitting each caption to its label takes the glyphs of every step, which no one sees
+// before an exercise; so the labels are made, alone in their frame, at their first use.
+void Board::createStepLabels() {
     const QString captions[6] = {QStringLiteral("1.Τονίζω - κατεβάζω"),
                                  QStringLiteral("2. Ρωτώ πόσες φορές χωράει"),
                                  QStringLiteral("3. Το γράφω στο πηλίκο"),
@@ -307,8 +352,10 @@ void Board::createStepList() {
 void Board::raiseControls() {
     Fra_vhmata->raise();
     Fra_sos->raise();
-    Txt_info(0).raise();
-    Txt_info(1).raise();
+    if (Txt_info.isMade()) {
+        Txt_info(0).raise();
+        Txt_info(1).raise();
+    }
     Cmd_Help->raise();
     Cmd_back->raise();
 }

@@ -47,20 +47,21 @@ public:
     static const QString tooLargeRemainderHelp;     // Txt_info(0)
     static const QString impossibleSubtractionHelp; // Txt_info(1)
 
-    // The written division.
-    Elements<QLabel, 1, 6> Lbl_D;
-    Elements<QLabel, 1, 6> Lbl_tonos;
+    // The written division; its digits are made when an exercise first writes them.
+    Elements<QLabel, 1, 6> Lbl_D{[this] { createWrittenDigits(); }};
+    Elements<QLabel, 1, 6> Lbl_tonos{[this] { createWrittenDigits(); }};
     LineShape* Line1;
     LineShape* Line2;
-    Elements<QLabel, 1, 3> Lbl_di;
+    Elements<QLabel, 1, 3> Lbl_di{[this] { createWrittenDigits(); }};
     Elements<OutlineShape, 1, 3> tetr_dhs;
-    Elements<QLabel, 1, 6> Lbl_phl;
+    Elements<QLabel, 1, 6> Lbl_phl{[this] { createWrittenDigits(); }};
     Elements<OutlineShape, 1, 6> tetr_phl;
     QLabel* Lbl_krat;
 
-    // Partial products and differences, index (row - 1) * 7 + column.
-    Elements<QLabel, 1, 42> Lbl_meriko;
-    Elements<QLabel, 1, 42> Lbl_diafora;
+    // Partial products and differences, index (row - 1) * 7 + column; made when the
+    // first exercise starts.
+    Elements<QLabel, 1, 42> Lbl_meriko{[this] { createGridDigits(); }};
+    Elements<QLabel, 1, 42> Lbl_diafora{[this] { createGridDigits(); }};
     Elements<LineShape, 1, 6> Lin_afairo;
     Elements<LineShape, 1, 6> Lin_plhn;
     OutlineShape* Tetr_af;
@@ -79,11 +80,11 @@ public:
     QPushButton* Cmd_back;
     QLabel* Lbl_piso;
     QLabel* Lbl_info;
-    Elements<QPlainTextEdit, 0, 1> Txt_info;
+    Elements<QPlainTextEdit, 0, 1> Txt_info{[this] { createHelpTexts(); }};
 
     // Step list.
     QGroupBox* Fra_vhmata;
-    Elements<QLabel, 0, 5> Label1;
+    Elements<QLabel, 0, 5> Label1{[this] { createStepLabels(); }}; // made when an exercise starts
 
     // A highlighted step label has a single border and a white background; a
     // cleared one neither border nor background of its own.
@@ -103,11 +104,17 @@ public:
 
 private:
     void createWrittenDivision();
+    void createWrittenDigits();
     void createGrid();
+    void createGridDigits();
     void createOutlines();
     void createMistakeDisplay();
+    void createHelpTexts();
     void createStepList();
+    void createStepLabels();
 
     QWidget& form;
     std::unique_ptr<BoardNarrator> narration;
+    bool writtenDigitsMade = false;
+    bool gridDigitsMade = false;
 };

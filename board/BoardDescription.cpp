@@ -77,7 +77,7 @@ QStringList BoardDescription::parts(const Board& board) {
         parts << QStringLiteral("%1 %2 %3. %4")
                      .arg(board.Lbl_M->text().trimmed(), board.Label3->text(),
                           board.Lbl_Af->text().trimmed(), board.Lbl_vorshlag->text());
-    for (int i = board.Txt_info.first; i <= board.Txt_info.last; ++i)
+    for (int i = board.Txt_info.first; board.Txt_info.isMade() && i <= board.Txt_info.last; ++i)
         if (shown(board.Txt_info(i)))
             parts << QStringLiteral("%1: %2").arg(board.Lbl_info->text(),
                                                   board.Txt_info(i).toPlainText().simplified());

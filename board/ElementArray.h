@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <utility>
 
 // Refuses an index outside an array's bounds. A wrong index is a fault in the
 // program, never in the pupil's input, so it stops the program with a message.
@@ -28,15 +30,30 @@ private:
 };
 
 // An array of board elements made once with the window; board.Lbl_D(3) is a
-// reference to the element itself.
+// reference to the element itself. Elements that no one sees at start may
+// instead be made at the first use of any one, by the function given, so that they
+// do not lengthen every start.
 template <typename Widget, int First, int Last> class Elements {
 public:
     static constexpr int first = First;
     static constexpr int last = Last;
 
-    Widget& operator()(int index) const { return *widgets(index); }
+    Elements() = default;
+    explicit Elements(std::function<void()> makeAtFirstUse) : make(std::move(makeAtFirstUse)) {}
+
+    Widget& operator()(int index) const {
+        if (make && !made) {
+            made = true;
+            make();
+        }
+        return *widgets(index);
+    }
+    // False only for elements made at first use, until that use.
+    bool isMade() const { return made || !make; }
     void set(int index, Widget* widget) { widgets(index) = widget; }
 
 private:
+    std::function<void()> make;
+    mutable bool made = false;
     IndexedArray<Widget*, First, Last> widgets;
 };

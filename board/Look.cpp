@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTextDocument>
 #include <QVariant>
 #include <QWidget>
@@ -103,8 +105,6 @@ QFont sansFont(double points, bool bold) {
 
 QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips, const QFont& font) {
     auto* box = new QPlainTextEdit(parent);
-    // The font before the text, so the text is never laid out in the form's font.
-    box->setFont(font);
     setTwipsGeometry(*box, twips.x(), twips.y(), twips.width(), twips.height());
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -119,12 +119,48 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips, c
     // cursor, though a hidden box is not seen before it is shown.
     box->document()->setPlainText(
         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The font after the text. Before it, the font would lay out the empty document's one
+    // line and so load the font at once, though a help box is hidden at start; a text of
+    // many lines is only marked to be laid out again, in this font, when it is first shown.
+    box->setFont(font);
     return box;
 }
 
+QList<QPixmap> pictureFiles(const QString& path) {
+    QStringList names = {path};
+    // The twin for the application's ratio, found as QIcon::addFile finds it.
+    const QString twin = qt_findAtNxFile(path, qApp->devicePixelRatio());
+    if (twin != path)
+        names.append(twin);
+    QList<QPixmap> files;
+    for (const QString& file : names) {
+        // Told the format, the reader goes straight to Qt's own PNG reader rather than
+        // asking each image plugin first.
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image = reader.read();
+        if (image.isNull())
+            continue;
+        // As QIcon keeps a file: its pixels, at a ratio of 1 whatever the name says.
+        image.setDevicePixelRatio(1.0);
+        files.append(QPixmap::fromImage(std::move(image)));
+    }
+    return files;
+}
+
+void addPicture(QIcon& icon, const QList<QPixmap>& files, QIcon::Mode mode) {
+    for (const QPixmap& file : files)
+        icon.addPixmap(file, mode);
+}
+
 QPixmap screenPicture(const QString& path) {
-    // QIcon finds the @2x twin itself and scales only down from it.
-    return QIcon(path).pixmap(QImageReader(path).size(), qApp->devicePixelRatio());
+    const QList<QPixmap> files = pictureFiles(path);
+    if (files.isEmpty())
+        return QPixmap();
+    QIcon icon;
+    addPicture(icon, files, QIcon::Normal);
+    // QIcon takes the twin and scales only down from it.
+    return icon.pixmap(files.first().size(), qApp->devicePixelRatio());
 }
 
 void carryOverhang(QLabel& label) {

@@ -3,6 +3,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QRect>
 
@@ -69,6 +71,12 @@ void carryOverhang(QLabel& label);
 // glyphs within `room` pixels from where the text starts; a caption that fits
 // already is left as it is.
 void narrowToFit(QLabel& label, int room);
+
+// A picture file as QIcon::addFile takes it, decoded once for as many modes as show
+// it: the file itself and, on a dense screen, its name@2x.png twin, each at a ratio
+// of 1. For QIcon::addPixmap, through addPicture.
+QList<QPixmap> pictureFiles(const QString& path);
+void addPicture(QIcon& icon, const QList<QPixmap>& files, QIcon::Mode mode);
 
 // A picture drawn for the screen's device-pixel ratio: above 1x it is made from
 // the name@2x.png twin of the file, so a dense screen never shows it scaled up.
