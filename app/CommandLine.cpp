@@ -43,7 +43,7 @@ QString usage(const QList<QCommandLineOption>& shown) {
 
 } // namespace
 
-std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices* choices) {
+std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choices) {
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QCoreApplication::setOrganizationDomain(QStringLiteral("example.org"));
@@ -107,9 +107,7 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices* choic
                   .arg(QCoreApplication::applicationVersion()));
         return 0;
     }
-    if (choices) {
-        choices->allDigitKeys = parser.isSet(allDigitKeys);
-        choices->onScreenKeypad = parser.isSet(onScreenKeypad);
-    }
+    choices.allDigitKeys = parser.isSet(allDigitKeys);
+    choices.onScreenKeypad = parser.isSet(onScreenKeypad);
     return std::nullopt;
 }

@@ -379,7 +379,6 @@ void MainWindow::watchFocusAndDrags() {
     // The window's own focus before the menu bar took it (none during an
     // exercise), noted when a menu opens and at every change of focus. The
     // window keeps its focus child while a popup or another window is active.
-    // Compares pointers only: it also runs while the window is being destroyed.
     QMenuBar* bar = menuBar();
     const auto noteFocus = [this, bar] {
         if (focusWidget() != bar)

@@ -15,7 +15,7 @@
 int main(int argc, char* argv[]) {
     // Before any window system is opened, so --help and --version work without a display.
     StartChoices choices;
-    if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv, &choices))
+    if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv, choices))
         return *exitCode;
     PreferX11();
     // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.
