@@ -6,7 +6,8 @@
 # the keyboard (F10), the choice lets it and the keypad's Num-Lock-off keys
 # reach the lesson; the on-screen keypad's clicks, mixed with keys and made
 # faster than the tutor's pauses, are handled in order and leave the keys with
-# the main window.
+# the main window; started with --all-digit-keys, the program takes a main-row
+# digit from the first exercise on.
 #   test_other_ways_under_x_server.sh VELMORA_BINARY SOUND_FOLDER
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick are missing.
 set -euo pipefail
@@ -23,14 +24,17 @@ unset QT_SCALE_FACTOR
 
 mkdir "$work/run"
 cp -r "$sounds" "$work/run/sound"
-(cd "$work/run" && exec "$program") >"$work/program.log" 2>&1 &
-app_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
-    fail "no window within 30s: $(cat "$work/program.log")"
-eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
-left=$X
-top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
-bottom=$((Y + HEIGHT))
+start_program() { # arguments...
+    (cd "$work/run" && exec "$program" "$@") >"$work/program.log" 2>&1 &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+        fail "no window within 30s: $(cat "$work/program.log")"
+    eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+    left=$X
+    top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
+    bottom=$((Y + HEIGHT))
+}
+start_program
 
 # Pixels of one colour in a rectangle of the screen.
 count_at() { # x y w h colour
@@ -62,16 +66,21 @@ settings_item_from_end() { # 1 for the last item
     xdotool key Return
 }
 
+# 84 / 7 typed into the boxes, started, and the flag clicked.
+start_84_by_7() {
+    wait_for 20 "the Start button is shown at start" start_shown
+    click 104 177
+    xdotool type 84 # the main row types into the boxes as ever
+    click 156 177
+    xdotool type 7
+    click 52 348
+    sleep 1
+    click 480 304
+    wait_for 30 "the flag asks for a quotient digit" step_highlighted 1
+}
+
 echo "84 / 7 with Num Lock off and neither choice ticked"
-wait_for 20 "the Start button is shown at start" start_shown
-click 104 177
-xdotool type 84 # the main row types into the boxes as ever
-click 156 177
-xdotool type 7
-click 52 348
-sleep 1
-click 480 304
-wait_for 30 "the flag asks for a quotient digit" step_highlighted 1
+start_84_by_7
 xdotool key 1 # main row
 wait_for 10 "a main-row digit shows the hint under the window" hint_shown
 sleep 2
@@ -122,4 +131,12 @@ press_on_screen 0
 wait_for 120 "the exercise ends with 12 and the Start button back" start_shown
 [ "$(quotient_digit 1)" -gt 10 ] && [ "$(quotient_digit 2)" -gt 10 ] &&
     [ "$(quotient_digit 3)" -eq 0 ] || fail "the quotient on the board is not 12"
+
+echo "started with --all-digit-keys, a main-row 1 reaches the first exercise"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+start_program --all-digit-keys
+start_84_by_7
+xdotool key 1
+wait_for 30 "the main-row 1 is written into the quotient" eval '[ "$(quotient_digit 1)" -gt 10 ] && step_highlighted 3'
 echo "done"
