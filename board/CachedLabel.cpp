@@ -101,34 +101,37 @@ bool CachedLabel::lookKept() const {
 // element shows or hides, which part of the board its opaque labels cover; with
 // a hundred digits up that region costs more than painting the board beneath.
 //
-// A picture is copied pixel for pixel only where device pixels fall on whole
-// logical ones. It is taken from the backing store just after the label has
-// drawn itself there whole: the label covers its rectangle, so those are its
-// own pixels, drawn into the very format they are copied back into.
+// A picture is kept and copied only where the label paints into the window's
+// backing store, not into a grab or a render, which draw afresh and so show
+// what the label ought to look like; and only where device pixels fall on whole
+// logical ones. It is taken just after the label has drawn itself there whole:
+// the label covers its rectangle, so those are its own pixels, drawn into the
+// very format they are copied back into.
 void CachedLabel::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     QImage* store = backingStoreImage(*this);
-    if (!store || !pixmap().isNull() || ratio != std::floor(ratio)) {
-        QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
-        QLabel::paintEvent(event);
-        return;
+    QPainter painter(this);
+    const bool keeps = store && painter.paintEngine()->paintDevice() == store &&
+                       pixmap().isNull() && ratio == std::floor(ratio);
+    Look look{};
+    if (keeps) {
+        keptFormat = store->format();
+        look = lookOf(*this, keptFormat);
+        if (const QImage* picture = pictures().object(look)) {
+            painter.drawImage(QPoint(0, 0), *picture);
+            return;
+        }
     }
-    keptFormat = store->format();
-    const Look look = lookOf(*this, keptFormat);
-    if (const QImage* picture = pictures().object(look)) {
-        QPainter(this).drawImage(QPoint(0, 0), *picture);
-        return;
-    }
-    QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
+    painter.fillRect(rect(), palette().brush(backgroundRole()));
+    painter.end();
     QLabel::paintEvent(event);
-    if (!QRegion(rect()).subtracted(event->region()).isEmpty())
-        return;
-    // Not when the label is drawn into another picture (a grab).
-    if (QPainter(this).paintEngine()->paintDevice() != store)
+    if (!keeps || !QRegion(rect()).subtracted(event->region()).isEmpty())
         return;
     const QPoint at = mapTo(window(), QPoint(0, 0));
     auto picture = std::make_unique<QImage>(store->copy(QRect(at * ratio, size() * ratio)));
     picture->setDevicePixelRatio(ratio);
-    const qsizetype bytes = picture->sizeInBytes();
-    pictures().insert(look, picture.release(), bytes);
+    // Counted at one device pixel a pixel, so that a dense screen keeps as many
+    // looks as a plain one.
+    const qsizetype cost = picture->sizeInBytes() / qsizetype(ratio * ratio);
+    pictures().insert(look, picture.release(), cost);
 }

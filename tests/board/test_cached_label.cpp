@@ -4,6 +4,7 @@
 // shows; and a change of look is never hidden by an old picture.
 #include "CachedLabel.h"
 
+#include <QBackingStore>
 #include <QPalette>
 #include <QScreen>
 #include <QTest>
@@ -76,9 +77,9 @@ QImage screenOf(QWidget& host, QWidget& part) {
     const qreal ratio = host.devicePixelRatioF();
     QImage screen = host.screen()->grabWindow(host.winId()).toImage();
     // The offscreen platform grabs a scaled window at its size in logical pixels;
-    // there the window's own rendering, through the same paint events, stands in.
+    // there its backing store, which is what it shows, stands in.
     if (screen.size() != host.size() * ratio)
-        screen = host.grab().toImage();
+        screen = *static_cast<QImage*>(host.backingStore()->paintDevice());
     const QRect r = part.geometry();
     return screen.copy(QRect(r.topLeft() * ratio, r.size() * ratio))
         .convertToFormat(QImage::Format_RGB32);
