@@ -138,9 +138,6 @@ void Board::createWrittenDivision() {
 // the order and the place among the siblings they would have had made with the board:
 // between the division's lines and the carry.
 void Board::createWrittenDigits() {
-    if (writtenDigitsMade)
-        return;
-    writtenDigitsMade = true;
     const auto underCarry = [this](QLabel* label) {
         label->stackUnder(Lbl_krat);
         return label;
@@ -190,9 +187,6 @@ void Board::createGrid() {
 // place among the siblings they would have had made with the board: just under the
 // grid's lines, which came next after them.
 void Board::createGridDigits() {
-    if (gridDigitsMade)
-        return;
-    gridDigitsMade = true;
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= columns; ++c) {
             const int left = 4200 + columnPitch * (c - 1);

@@ -16,8 +16,9 @@ class QPushButton;
 class QWidget;
 
 // Every element the division is written with, made once on the window's form,
-// hidden, at its place. The engine only shows, hides, moves and re-captions
-// them; nothing here is created or destroyed during a lesson.
+// hidden, at its place: with the window, or at the first use of those no one
+// sees at start. The engine only shows, hides, moves and re-captions them;
+// nothing here is destroyed during a lesson.
 class Board {
 public:
     explicit Board(QWidget& form);
@@ -115,6 +116,4 @@ private:
 
     QWidget& form;
     std::unique_ptr<BoardNarrator> narration;
-    bool writtenDigitsMade = false;
-    bool gridDigitsMade = false;
 };

@@ -41,19 +41,17 @@ public:
     Elements() = default;
     explicit Elements(std::function<void()> makeAtFirstUse) : make(std::move(makeAtFirstUse)) {}
 
+    // The maker fills every index of its arrays at once, before any is read.
     Widget& operator()(int index) const {
-        if (make && !made) {
-            made = true;
+        if (!widgets(index) && make)
             make();
-        }
         return *widgets(index);
     }
     // False only for elements made at first use, until that use.
-    bool isMade() const { return made || !make; }
+    bool isMade() const { return widgets(First) != nullptr; }
     void set(int index, Widget* widget) { widgets(index) = widget; }
 
 private:
     std::function<void()> make;
-    mutable bool made = false;
     IndexedArray<Widget*, First, Last> widgets;
 };

@@ -144,9 +144,10 @@ void BoardLayout::divisorAlignment() {
 void BoardLayout::stacking() {
     Tutor t;
     Board& b = t.board();
+    const QList<QLabel*> digits = digitLabels(b); // makes those made at first use
     const QObjectList order = t.window.centralWidget()->children();
     int topLabel = -1;
-    for (QLabel* l : digitLabels(b)) {
+    for (QLabel* l : digits) {
         QCOMPARE(l->parent(), t.window.centralWidget());
         topLabel = std::max(topLabel, int(order.indexOf(l)));
     }
