@@ -32,6 +32,9 @@ template <typename Grid> QString rowDigits(const Grid& grid, int row) {
 
 QStringList BoardDescription::parts(const Board& board) {
     QStringList parts;
+    // Nothing is written before the first exercise, and reading would make the digits.
+    if (!board.Lbl_D.isMade())
+        return parts;
     const QString dividend = shownDigits(board.Lbl_D);
     const QString divisor = shownDigits(board.Lbl_di);
     if (dividend.isEmpty() && divisor.isEmpty())

@@ -9,27 +9,11 @@ const QString BoardNarrator::groupName = QStringLiteral("Διαίρεση");
 
 namespace {
 constexpr int noticeCount = 12;
-
-// Qt tells its observers when a reader starts or stops; this one, there from the
-// program's start, remembers it for boards made later. It lives as long as Qt's
-// list of observers.
-class ReaderWatch : public QAccessible::ActivationObserver {
-public:
-    ReaderWatch() { QAccessible::installActivationObserver(this); }
-    void accessibilityActiveChanged(bool active) override { running = active; }
-    bool running = QAccessible::isActive();
-};
-
-ReaderWatch* const watch = new ReaderWatch;
-
-bool readerRunning() {
-    return watch->running || QAccessible::isActive();
-}
 } // namespace
 
 // On the window beside the form, not among the board's own elements.
 BoardNarrator::BoardNarrator(const Board& board, QWidget& form)
-    : board(board), form(form), readerActive(readerRunning()) {
+    : board(board), form(form), readerActive(QAccessible::isActive()) {
     QWidget* window = form.window();
     boardGroup = new SpokenElement(window, QAccessible::Grouping, groupName);
     boardGroup->lower();

@@ -11,8 +11,6 @@
 class ScreenReaderText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Qt turns accessibility on when an assistive technology asks; here the tests do.
-    void init() { QAccessible::setActive(true); }
     void boardRead_data();
     void boardRead();
     void hintAnnounced();
@@ -20,6 +18,12 @@ private Q_SLOTS:
 };
 
 namespace {
+// Qt tells accessibility's observers when an assistive technology starts; here
+// the tests do, before the lesson starts.
+void readerStarts() {
+    QAccessible::setActive(true);
+}
+
 const QString asks = QStringLiteral("Βήμα: 2. Ρωτώ πόσες φορές χωράει");
 }
 
@@ -89,6 +93,7 @@ void ScreenReaderText::boardRead() {
     QFETCH(QString, described);
     QFETCH(QString, announced);
     Tutor t;
+    readerStarts();
     BoardNarrator& narrator = t.board().narrator();
     QVERIFY(!narrator.group()->isVisibleTo(&t.window));
     t.begin(dividend, divisor);
@@ -112,6 +117,7 @@ void ScreenReaderText::boardRead() {
 
 void ScreenReaderText::hintAnnounced() {
     Tutor t;
+    readerStarts();
     t.begin("84", "7");
     t.key(Qt::Key_5);
     QCOMPARE(t.board().narrator().lastAnnouncement(), KeyHint::advice);
@@ -120,7 +126,6 @@ void ScreenReaderText::hintAnnounced() {
 // Nobody reads the board while no reader runs; one that starts mid-exercise finds
 // the board described as it stands, and hears only what changes from then on.
 void ScreenReaderText::quietUntilAReaderStarts() {
-    QAccessible::setActive(false);
     Tutor t;
     BoardNarrator& narrator = t.board().narrator();
     t.begin("84", "7");
@@ -129,7 +134,7 @@ void ScreenReaderText::quietUntilAReaderStarts() {
     QVERIFY(narrator.group()->accessibleDescription().isEmpty());
     QVERIFY(narrator.lastAnnouncement().isEmpty());
 
-    QAccessible::setActive(true);
+    readerStarts();
     QVERIFY(narrator.group()->isVisibleTo(&t.window));
     QCOMPARE(narrator.group()->accessibleDescription(),
              QStringLiteral("Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Γινόμενο 7. "
