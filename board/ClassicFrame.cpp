@@ -39,19 +39,24 @@ QRect ClassicFrame::titleRect() const {
     return QRect(titleIndent, 0, width, metrics.height());
 }
 
+// A glyph may stand a pixel past its advance; the gap takes it.
+QRect ClassicFrame::titleBand() const {
+    const QRect title = titleRect();
+    return title.isEmpty() ? QRect() : title.adjusted(-titleGap, 0, titleGap, 0);
+}
+
 void ClassicFrame::paintEvent(QPaintEvent*) {}
 
 void ClassicFrame::paintOutline(QWidget& surface, const QRegion& dirty) const {
     const QRect frame(0, topLineY(), width(), height() - topLineY());
     const QRect title = titleRect();
+    const QRect band = titleBand();
     // The lines lie along the edges; a repaint of what the frame holds leaves them be.
-    if (!dirty.intersects(QRegion(frame).subtracted(frame.adjusted(2, 2, -2, -2)) + title))
+    if (!dirty.intersects(QRegion(frame).subtracted(frame.adjusted(2, 2, -2, -2)) + band))
         return;
     QPainter painter(&surface);
-    if (!title.isEmpty()) {
-        painter.setClipRegion(QRegion(rect()).subtracted(
-            QRect(title.left() - titleGap, 0, title.width() + 2 * titleGap, title.height())));
-    }
+    if (!band.isEmpty())
+        painter.setClipRegion(QRegion(rect()).subtracted(band));
     // An etched groove of two one-pixel lines, dark then light, filled as
     // rectangles so they thicken with the screen's scale like everything else.
     const QColor dark = palette().color(QPalette::Dark);

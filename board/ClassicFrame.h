@@ -13,9 +13,11 @@ public:
     explicit ClassicFrame(QWidget* parent);
     ClassicFrame(const QString& title, QWidget* parent);
 
-    // In the frame's own pixels: where the top line runs, and where the title stands.
+    // In the frame's own pixels: where the top line runs, where the title stands,
+    // and the band around the title, clear of the line, that holds its glyphs.
     int topLineY() const;
     QRect titleRect() const;
+    QRect titleBand() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -49,8 +49,9 @@ Drawn wrapped(const QLabel& label) {
 Drawn title(const ClassicFrame& frame) {
     const QFontMetrics metrics(frame.font());
     const QRect at = frame.titleRect();
+    // Within the band the frame draws again when a repaint reaches the title.
     return {metrics.tightBoundingRect(frame.title()).translated(at.left(), metrics.ascent()),
-            frame.rect()};
+            frame.titleBand()};
 }
 
 // The lines of a text box, each its own line as the text gives them, within the
