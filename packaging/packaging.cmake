@@ -29,10 +29,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://velmora.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The board's texts are laid out for DejaVu Sans. libsndfile and ALSA are opened at the first
+# The board's texts are laid out for DejaVu Sans Condensed, which Debian ships in
+# fonts-dejavu-extra (it brings fonts-dejavu-core along). libsndfile and ALSA are opened at the first
 # cue, not linked (feedback/AudioLibraries), so the computed list cannot see them: they are
 # named here, at the versions Debian's symbols files give for the functions looked up there.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsndfile1 (>= 1.0.20), libasound2 (>= 1.0.16)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, libsndfile1 (>= 1.0.20), libasound2 (>= 1.0.16)")
 # CPack puts the summary above this and indents every line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Velmora teaches long division in the Greek written layout: the dividend on

@@ -24,9 +24,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Section: $section"
 echo "Depends: $depends"
 [ "$section" = education ] || { echo "wrong section"; exit 1; }
-# Qt's libraries are computed from the program's; libsndfile and ALSA, opened at the first cue,
-# are named by the package itself. CPack puts the named ones first.
-for package in libqt6widgets6 libsndfile1 libasound2; do
+# Qt's libraries are computed from the program's; the board's font, and libsndfile and ALSA,
+# opened at the first cue, are named by the package itself. CPack puts the named ones first.
+for package in libqt6widgets6 fonts-dejavu-extra libsndfile1 libasound2; do
     case ", $depends," in *", $package "* | *", $package,"*) ;;
         *) echo "$package missing from Depends"; exit 1 ;;
     esac
