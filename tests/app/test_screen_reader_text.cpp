@@ -25,7 +25,7 @@ void readerStarts() {
 }
 
 const QString asks = QStringLiteral("Βήμα: 2. Ρωτώ πόσες φορές χωράει");
-}
+} // namespace
 
 void ScreenReaderText::boardRead_data() {
     QTest::addColumn<QString>("dividend");
