@@ -5,6 +5,7 @@
 // taken pair by pair within this one run.
 //   bench_table BIN_DIR [--display :N] [--runs N] [--inprocess-runs N] [--idle-seconds S]
 // BIN_DIR holds bare_window, velmora_first_paint and lesson_timings.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +58,12 @@ Figures run(const std::vector<std::string>& argv, const std::string& platform,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0x1 /*O_WRONLY*/, 0);
+    // Qt's warnings would fill the terminal; kept aside, shown when the run fails.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string errors =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_table-" + std::to_string(getpid());
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t pid = 0;
     const long long before = monotonicNs();
     if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
@@ -94,8 +100,19 @@ Figures run(const std::vector<std::string>& argv, const std::string& platform,
             p += used;
         }
     }
-    if (figures.empty())
-        std::fprintf(stderr, "%s printed nothing (status %d)\n", args[0], status);
+    const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0 || figures.empty();
+    if (failed) {
+        std::fprintf(stderr, "%s %s failed (status %d, %zu figures); what it said:\n", args[0],
+                     args.size() > 2 ? args[1] : "", status, figures.size());
+        if (FILE* said = std::fopen(errors.c_str(), "r")) {
+            for (int c; (c = std::fgetc(said)) != EOF;)
+                std::fputc(c, stderr);
+            std::fclose(said);
+        }
+    }
+    unlink(errors.c_str());
+    if (failed)
+        std::exit(1);
     return figures;
 }
 

@@ -71,11 +71,18 @@ void letTheLoopPaint() {
     syncWithDisplay();
 }
 
+// A run whose figures would mean nothing ends with 1, so the table refuses them.
+[[noreturn]] void refuse(const char* why) {
+    std::fprintf(stderr, "lesson_timings: %s\n", why);
+    std::fflush(stdout);
+    _exit(1);
+}
+
 void showAndPaint(QWidget& window) {
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window))
-        std::fprintf(stderr, "the window was not exposed\n");
+        refuse("the window was not exposed");
     QTest::qWait(50);
     letTheLoopPaint();
 }
@@ -87,6 +94,8 @@ void sendKey(QWidget& window, int digit) {
 
 // Counts paint events while it lives: how much a key repaints.
 class PaintCounter : public QObject {
+    Q_OBJECT
+
 public:
     explicit PaintCounter(QWidget* menuBar) : menuBar(menuBar) { qApp->installEventFilter(this); }
     ~PaintCounter() override { qApp->removeEventFilter(this); }
@@ -157,11 +166,14 @@ void workExercise(MainWindow& window, const Exercise& e, KeyTimes& times) {
     }
     times.exerciseMicroseconds += microseconds(Clock::now() - begin);
     if (window.elements().Cmd_start->isHidden())
-        std::fprintf(stderr, "%s / %s did not run to its end\n", e.dividend, e.divisor);
+        refuse(qPrintable(QStringLiteral("%1 / %2 did not run to its end")
+                              .arg(QLatin1String(e.dividend), QLatin1String(e.divisor))));
 }
 
 // The bare window's floor for a key: one digit label re-captioned and repainted.
 class BareWindow : public QMainWindow {
+    Q_OBJECT
+
 public:
     BareWindow() : QMainWindow(nullptr, Qt::FramelessWindowHint) {
         for (const char* title : {"Πρόγραμμα", "Ρυθμίσεις", "Πληροφορίες"})
@@ -298,8 +310,10 @@ int cueFigures() {
                 overshoot.push_back(over);
             first = false;
         }
+    // An alert instead of a cue returns at once: the overhead would come out negative.
+    if (feedback.alerts() != 0)
+        refuse("a cue could not be played");
     print("cue-overhead-median-us", quantile(overshoot, 0.5));
-    print("cue-alerts", feedback.alerts());
     return 0;
 }
 
@@ -343,3 +357,5 @@ int main(int argc, char* argv[]) {
     // The tutor's window would ask before it closes; leave without tearing down.
     _exit(result);
 }
+
+#include "lesson_timings.moc"
