@@ -97,8 +97,8 @@ void SoundFeedbackTest::initTestCase() {
     alsaMappedAtStart = Mapped("libasound.so.2");
 }
 
-// Without the library, or with one of its functions not found, every cue would still last its
-// length, only in silence. Where the device cannot be opened (as on a machine without sound),
+// Without ALSA, or with one of its functions not found, every cue would still last its length,
+// only in silence (without libsndfile no cue can be read, and each gives the alert). Where the device cannot be opened (as on a machine without sound),
 // ALSA would print its failures unless its error handler is set as it is loaded.
 void SoundFeedbackTest::alsaIsOpenedByTheFirstCueThatPlays() {
     QVERIFY2(!alsaMappedAtStart, "ALSA was loaded before any cue");
@@ -133,6 +133,7 @@ void SoundFeedbackTest::unplayableFileReturnsWithoutWaitingOutAnyLength() {
         // Far below the 60 s the header-only file claims: a bad file beeps, it is not waited out.
         QVERIFY2(SecondsSince(start) < 10.0, name);
     }
+    QCOMPARE(fb.alerts(), 4);
 }
 
 // The stereo rows would end early if the length were taken from samples, not frames.
