@@ -98,8 +98,9 @@ void SoundFeedbackTest::initTestCase() {
 }
 
 // Without ALSA, or with one of its functions not found, every cue would still last its length,
-// only in silence (without libsndfile no cue can be read, and each gives the alert). Where the device cannot be opened (as on a machine without sound),
-// ALSA would print its failures unless its error handler is set as it is loaded.
+// only in silence (without libsndfile no cue can be read, and each gives the alert). Where the
+// device cannot be opened (as on a machine without sound), ALSA would print its failures unless
+// its error handler is set as it is loaded.
 void SoundFeedbackTest::alsaIsOpenedByTheFirstCueThatPlays() {
     QVERIFY2(!alsaMappedAtStart, "ALSA was loaded before any cue");
     QTemporaryDir dir;
