@@ -20,7 +20,10 @@ OnScreenKeypad::OnScreenKeypad(QWidget& mainWindow)
         auto* key = new QPushButton(QString::number(digit), this);
         key->setFocusPolicy(Qt::NoFocus);
         key->setFont(sansFont(18, true));
-        key->setMinimumSize(buttonSide, buttonSide);
+        // Square: the style would widen a button with a caption to a dialog's
+        // button, and the keypad would no longer fit beside the window on a
+        // 1024 x 768 screen.
+        key->setFixedSize(digit == 0 ? 2 * buttonSide + grid->spacing() : buttonSide, buttonSide);
         key->setAutoDefault(false);
         connect(key, &QPushButton::clicked, this, [this, digit] { Q_EMIT digitClicked(digit); });
         buttons[digit] = key;

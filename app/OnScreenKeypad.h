@@ -20,7 +20,7 @@ public:
     // Opens beside the main window, on its right where the screen has room.
     void showBeside();
 
-    // Smallest side of a digit button at 1x: a fingertip.
+    // The side of a digit button at 1x: a fingertip.
     static constexpr int buttonSide = 56;
 
 Q_SIGNALS:
