@@ -1,26 +1,46 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian 12 packages the tutor needs to build, run, be tested and be packaged.
+# Installs the Debian 12 packages the tutor needs to build and run; with --tests,
+# also what the test suite, the benchmarks and the Debian package need.
 # Asks dpkg first and installs only what is missing, so a second run needs no root and no
 # network. Runs as root, or through sudo when there is one.
 set -euo pipefail
 
-packages=(
+run_packages=(
     # build
     cmake g++ make pkg-config
     qt6-base-dev qt6-l10n-tools libgl-dev libxcb1-dev
     libsndfile1-dev libasound2-dev
+    # the class record's stores, and the teacher's charts
+    libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev
     # the fonts the board is laid out for
     fonts-dejavu-core fonts-dejavu-extra
+)
+
+test_packages=(
     # tests and benchmarks
     libbenchmark-dev clang-format
     # validators of the installed files, and the Debian package
     desktop-file-utils appstream man-db lintian dpkg-dev file
     # the real screen: X server, input and screenshots
-    xvfb xdotool imagemagick
+    xvfb xdotool imagemagick x11-utils
     # what a screen reader reads: a private session bus, the accessibility bus and pyatspi
     dbus-daemon at-spi2-core python3-pyatspi
+    # a real screen reader, heard through speech-dispatcher's log, and a window manager for it
+    orca speech-dispatcher espeak-ng openbox
+    # the school's server of the class record, and reading the teacher's reports
+    postgresql sqlite3 poppler-utils
 )
+
+packages=("${run_packages[@]}")
+case "${1:-}" in
+--tests) packages+=("${test_packages[@]}") ;;
+"") ;;
+*)
+    printf 'usage: %s [--tests]\n' "$0" >&2
+    exit 2
+    ;;
+esac
 
 say() { printf 'install-deps: %s\n' "$*"; }
 fail() { printf 'install-deps: %s\n' "$*" >&2; exit 1; }
