@@ -588,19 +588,26 @@ bool MainWindow::startOnEnter(int key) {
 
 // A key a focused control ignored comes on to the window too; the lesson takes
 // digits only while no control holds the focus.
-// The menu bar keeps the focus after Escape has left its menus when no control
-// had it before, as during an exercise; idle there, it gives the focus back to
-// where it came from.
+// The menu bar is no such control: with no menu open it holds the focus only
+// because Qt left it in its keyboard mode (after Escape out of a menu, or Alt),
+// where nothing shows it and it takes no digit. So a digit leaves the menu bar
+// and counts.
 bool MainWindow::noControlHoldsFocus() {
+    leaveMenuBar();
     QWidget* focus = focusWidget();
-    if (focus == menuBar() && !menuBar()->activeAction()) {
-        if (focusBeforeMenuBar && focusBeforeMenuBar->isVisible())
-            focusBeforeMenuBar->setFocus();
-        else
-            focus->clearFocus();
-        focus = focusWidget();
-    }
     return focus == nullptr || focus == this;
+}
+
+// Ends the menu bar's keyboard mode, with no menu open, and gives the focus
+// back to where it was before the bar took it.
+void MainWindow::leaveMenuBar() {
+    QWidget* focus = focusWidget();
+    if (focus != menuBar() || QApplication::activePopupWidget())
+        return;
+    if (focusBeforeMenuBar && focusBeforeMenuBar->isVisible())
+        focusBeforeMenuBar->setFocus();
+    else
+        focus->clearFocus();
 }
 
 void MainWindow::pupilDigit(int digit) {
@@ -632,6 +639,21 @@ void MainWindow::narrate() {
 // other control can take it; keys would then still go to the hidden control.
 // Like the classic window, the window itself takes the keys instead.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // F10 closes the menus it opened, as on the desktops; the shortcut itself
+    // does not reach past an open menu.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10) {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        leaveMenuBar();
+        return true;
+    }
+    // A click elsewhere on the window leaves the menu bar, as it leaves an open menu.
+    if (event->type() == QEvent::MouseButtonPress && watched != menuBar()) {
+        auto* pressed = qobject_cast<QWidget*>(watched);
+        if (pressed && pressed->window() == this)
+            leaveMenuBar();
+    }
     // The introductory texts would take Enter for a new line; like a classic
     // multi-line box on a form with a default button, they leave it to Start.
     if (event->type() == QEvent::KeyPress && (watched == ui.Txt_info1 || watched == ui.Txt_info2) &&

@@ -92,6 +92,7 @@ private:
     void pupilDigit(int digit);
     void digitKeyNotTaken();
     bool noControlHoldsFocus();
+    void leaveMenuBar();
     // Lets a screen reader hear what the lesson just changed.
     void narrate();
     // Each speed item with its pause and its squares' blink.
