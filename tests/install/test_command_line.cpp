@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's answers on the command line, given with no display at all.
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -8,6 +9,8 @@ class CommandLineTest : public QObject {
 private Q_SLOTS:
     void answer_data();
     void answer();
+    void writeFailureIsSaid_data();
+    void writeFailureIsSaid();
 };
 
 void CommandLineTest::answer_data() {
@@ -72,6 +75,45 @@ void CommandLineTest::answer() {
     QCOMPARE(program.exitCode(), exitCode);
     QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), qPrintable(stdOut));
     QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.startsWith(err), qPrintable(stdErr));
+}
+
+// An answer that cannot be written is not taken for given: said on standard
+// error, in Greek, with a non-zero status.
+void CommandLineTest::writeFailureIsSaid_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("redirection"); // of standard output, in the shell's words
+    QTest::addColumn<QString>("err");
+    const QString full = QStringLiteral("δεν υπάρχει άλλος χώρος στη συσκευή\n");
+    const QString closed = QStringLiteral("η έξοδος είναι κλειστή\n");
+    QTest::newRow("--help into a full device")
+        << "--help"
+        << ">/dev/full" << QStringLiteral("η βοήθεια στην τυπική έξοδο: ") + full;
+    QTest::newRow("--version into a full device")
+        << "--version"
+        << ">/dev/full" << QStringLiteral("η έκδοση στην τυπική έξοδο: ") + full;
+    QTest::newRow("--help with standard output closed")
+        << "--help"
+        << ">&-" << QStringLiteral("η βοήθεια στην τυπική έξοδο: ") + closed;
+    QTest::newRow("--version with standard output closed")
+        << "-v"
+        << ">&-" << QStringLiteral("η έκδοση στην τυπική έξοδο: ") + closed;
+}
+
+void CommandLineTest::writeFailureIsSaid() {
+    QFETCH(QString, option);
+    QFETCH(QString, redirection);
+    QFETCH(QString, err);
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no /dev/full");
+    QProcess program;
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" ") + redirection,
+                   QStringLiteral(VELMORA_PROGRAM), option});
+    QVERIFY(program.waitForFinished(30000));
+    const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 1, qPrintable(stdErr));
+    QCOMPARE(stdErr, QStringLiteral("velmora: δεν γράφτηκε ") + err);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)
