@@ -4,11 +4,14 @@
 #include "Look.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+
+#include <xcb/xcb.h>
 
 AboutWindow::AboutWindow(QWidget& mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), mainWindow(mainWindow) {
@@ -29,6 +32,11 @@ AboutWindow::AboutWindow(QWidget& mainWindow)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     mainWindow.hide();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+AboutWindow::~AboutWindow() {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 void AboutWindow::mousePressEvent(QMouseEvent*) {
@@ -45,4 +53,19 @@ void AboutWindow::keyPressEvent(QKeyEvent* event) {
 void AboutWindow::closeEvent(QCloseEvent* event) {
     mainWindow.show();
     QWidget::closeEvent(event);
+}
+
+// Qt does not notice when another client destroys one of its X windows: the
+// widget would stay open with nothing on the screen, the main window hidden
+// behind it for good. The server tells every client of its own windows' end.
+bool AboutWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || !testAttribute(Qt::WA_WState_Created))
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+        return false;
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    if (destroyed->window == winId())
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    return false;
 }
