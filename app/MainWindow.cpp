@@ -357,6 +357,7 @@ void MainWindow::nameForScreenReaders() {
 OnScreenKeypad& MainWindow::onScreenKeypad() {
     if (!keypad) {
         keypad = new OnScreenKeypad(*this);
+        keypad->keepClear([this] { return placesToKeepClear(); });
         connect(keypad, &OnScreenKeypad::digitClicked, this, [this](int digit) {
             // Hidden behind the about window, the lesson takes nothing.
             if (isVisible())
@@ -368,6 +369,29 @@ OnScreenKeypad& MainWindow::onScreenKeypad() {
     return *keypad;
 }
 
+// On the screen: Start, the flag, Back and Help with their captions, shown or
+// not (each comes and goes during a run), and the part of the board where the
+// division is written, from the column frames' left to the form's right.
+QList<QRect> MainWindow::placesToKeepClear() const {
+    const auto onScreen = [](const QWidget* widget) {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    QList<QRect> places;
+    for (const QWidget* widget :
+         {static_cast<QWidget*>(ui.Cmd_start), static_cast<QWidget*>(ui.Lbl_start),
+          static_cast<QWidget*>(ui.Cmd_flag), static_cast<QWidget*>(ui.Lbl_flag),
+          static_cast<QWidget*>(boardElements->Cmd_back),
+          static_cast<QWidget*>(boardElements->Cmd_Help)})
+        places << onScreen(widget);
+    const int rowsLeft = toPixels(Board::columnFrameLeft(0));
+    places << QRect(form->mapToGlobal(QPoint(rowsLeft, 0)),
+                    QSize(form->width() - rowsLeft, form->height()));
+    // The form is wider than the exercise view shows.
+    for (QRect& place : places)
+        place &= geometry();
+    return places;
+}
+
 KeyHint& MainWindow::keyHint() {
     if (!hint)
         hint = new KeyHint(*this);
@@ -375,7 +399,7 @@ KeyHint& MainWindow::keyHint() {
 }
 
 void MainWindow::watchFocusAndDrags() {
-    windowDragger = new WindowDragger(*form, *menuBar());
+    windowDragger = new WindowDragger(*form, menuBar());
     // The window's own focus before the menu bar took it (none during an
     // exercise), noted when a menu opens and at every change of focus. The
     // window keeps its focus child while a popup or another window is active.

@@ -54,6 +54,8 @@ public:
     void chooseOnScreenKeypad(bool on);
     OnScreenKeypad& onScreenKeypad();
     KeyHint& keyHint();
+    // What the on-screen keypad must not cover where it can help it, on the screen.
+    QList<QRect> placesToKeepClear() const;
     WindowDragger& dragger() { return *windowDragger; }
 
     // The digit-count options in the order of their tables in DigitCounts.h.
