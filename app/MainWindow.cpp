@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -369,27 +370,36 @@ OnScreenKeypad& MainWindow::onScreenKeypad() {
     return *keypad;
 }
 
-// On the screen: Start, the flag, Back and Help with their captions, shown or
-// not (each comes and goes during a run), and the part of the board where the
-// division is written, from the column frames' left to the form's right.
+// On the screen, of what is shown: the menu bar, Start, the flag, Back and Help
+// with their captions, the number boxes and the digit-count options, and during
+// an exercise the part of the board where the division is written, from the
+// column frames' left to the window's right.
 QList<QRect> MainWindow::placesToKeepClear() const {
-    const auto onScreen = [](const QWidget* widget) {
-        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    };
     QList<QRect> places;
-    for (const QWidget* widget :
-         {static_cast<QWidget*>(ui.Cmd_start), static_cast<QWidget*>(ui.Lbl_start),
-          static_cast<QWidget*>(ui.Cmd_flag), static_cast<QWidget*>(ui.Lbl_flag),
-          static_cast<QWidget*>(boardElements->Cmd_back),
-          static_cast<QWidget*>(boardElements->Cmd_Help)})
-        places << onScreen(widget);
-    const int rowsLeft = toPixels(Board::columnFrameLeft(0));
-    places << QRect(form->mapToGlobal(QPoint(rowsLeft, 0)),
-                    QSize(form->width() - rowsLeft, form->height()));
+    const auto keep = [this, &places](const QWidget* widget) {
+        if (widget->isVisibleTo(this))
+            places << QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    keep(menuBar());
+    for (const QWidget* widget : std::initializer_list<const QWidget*>{
+             ui.Cmd_start, ui.Lbl_start, ui.Cmd_flag, ui.Lbl_flag, boardElements->Cmd_back,
+             boardElements->Cmd_Help, ui.Txt_deos, ui.Txt_dhs, ui.Fra_pshfia})
+        keep(widget);
+    if (ui.Cmd_start->isHidden()) {
+        const int rowsLeft = toPixels(Board::columnFrameLeft(0));
+        places << QRect(form->mapToGlobal(QPoint(rowsLeft, 0)),
+                        QSize(form->width() - rowsLeft, form->height()));
+    }
     // The form is wider than the exercise view shows.
     for (QRect& place : places)
         place &= geometry();
     return places;
+}
+
+// What the keypad keeps clear has changed.
+void MainWindow::keypadAnew() {
+    if (keypad && keypad->isVisible())
+        keypad->follow();
 }
 
 KeyHint& MainWindow::keyHint() {
@@ -441,6 +451,7 @@ void MainWindow::chooseRandomMode() {
 
 // The ticked mode's panel, with the focus where the pupil goes on from it.
 void MainWindow::showSetupPanel() {
+    const auto anew = qScopeGuard([this] { keypadAnew(); });
     const bool random = randomMode();
     ui.Fra_custom->setVisible(!random);
     ui.Fra_pshfia->setVisible(random);
@@ -532,6 +543,7 @@ void MainWindow::refuseTypedPair() {
 }
 
 void MainWindow::enterExerciseView() {
+    const auto anew = qScopeGuard([this] { keypadAnew(); });
     setFixedWidth(toPixels(9120));
     ui.Fra_custom->hide();
     ui.mnuCustomItem->setEnabled(false);
@@ -552,6 +564,7 @@ void MainWindow::hideFlag() {
 }
 
 void MainWindow::leaveExerciseView() {
+    const auto anew = qScopeGuard([this] { keypadAnew(); });
     ui.Cmd_start->show();
     ui.Lbl_start->show();
     ui.mnuCustomItem->setEnabled(true);

@@ -56,6 +56,7 @@ public:
     KeyHint& keyHint();
     // What the on-screen keypad must not cover where it can help it, on the screen.
     QList<QRect> placesToKeepClear() const;
+    void keypadAnew();
     WindowDragger& dragger() { return *windowDragger; }
 
     // The digit-count options in the order of their tables in DigitCounts.h.

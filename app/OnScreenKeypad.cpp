@@ -50,9 +50,11 @@ OnScreenKeypad::OnScreenKeypad(QWidget& mainWindow)
     connect(dragger, &WindowDragger::moveAsked, this, [this] { movedByPupil = true; });
 }
 
+// Placed again once shown, when the platform has given it its frame.
 void OnScreenKeypad::showBeside() {
     placeBeside();
     show();
+    placeBeside();
 }
 
 namespace {
@@ -76,6 +78,7 @@ void OnScreenKeypad::placeBeside() {
     const QRect room = screen->availableGeometry();
     // The window manager's frame, once it has given one; before, the window alone.
     const QSize outer = isVisible() ? frameGeometry().size() : size();
+    placedWith = outer;
     const int gap = 8;
     const QPoint beside[] = {{main.right() + gap + 1, main.top()},
                              {main.left() - gap - outer.width(), main.top()},
@@ -113,6 +116,17 @@ void OnScreenKeypad::placeBeside() {
     move(best);
 }
 
+// A window manager gives its frame some time after the window is shown; the
+// keypad, placed without it, could then run off the screen.
+void OnScreenKeypad::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (!isVisible())
+        return;
+    // Asked from inside a move, a move of its own would be lost.
+    if (frameGeometry().size() != placedWith)
+        QMetaObject::invokeMethod(this, &OnScreenKeypad::follow, Qt::QueuedConnection);
+}
+
 void OnScreenKeypad::closeEvent(QCloseEvent* event) {
     event->accept();
     Q_EMIT closed();
@@ -121,9 +135,8 @@ void OnScreenKeypad::closeEvent(QCloseEvent* event) {
 bool OnScreenKeypad::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &mainWindow) {
         // Beside the window wherever it goes, until the pupil puts the keypad elsewhere.
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() &&
-            !movedByPupil)
-            placeBeside();
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible())
+            follow();
         if (event->type() == QEvent::Hide && isVisible()) {
             backWithMainWindow = true;
             hide();

@@ -24,6 +24,12 @@ public:
     // Opens beside the main window, on its right where the screen has room.
     void showBeside();
 
+    // Placed again, beside the window, unless the pupil has put it elsewhere.
+    void follow() {
+        if (!movedByPupil)
+            placeBeside();
+    }
+
     // The places on the screen it must leave uncovered where it can (the
     // buttons, the rows being written), asked each time it is placed.
     void keepClear(std::function<QList<QRect>()> places) { placesToKeepClear = std::move(places); }
@@ -40,6 +46,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -49,6 +56,8 @@ private:
     std::function<QList<QRect>()> placesToKeepClear;
     // Moved by the pupil: it stays where it was put, and no longer follows the main window.
     bool movedByPupil = false;
+    // The size with the window manager's frame it was last placed with.
+    QSize placedWith;
     // Hidden with the main window, as behind the about window; back with it.
     bool backWithMainWindow = false;
     QPushButton* buttons[10];
