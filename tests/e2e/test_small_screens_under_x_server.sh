@@ -87,7 +87,7 @@ one_screen() { # WxH with|without keypad [wm]
     if [ "$with" = with ]; then
         keypad_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Πληκτρολόγιο$' | head -1) ||
             fail "no keypad window"
-        sleep 0.5
+        sleep 1.5
         keypad_clear_of "set-up view" $menu_bar $start
         echo "  $size $wm: keypad at $KP_X,$KP_Y ${KP_WIDTH}x$KP_HEIGHT beside the window at $X,$Y ${WIDTH}x$HEIGHT"
     fi
@@ -110,7 +110,7 @@ one_screen() { # WxH with|without keypad [wm]
         echo "  $size $wm: a drag brought Start on the screen (window at $X,$Y)"
     fi
     click 52 348
-    sleep 1
+    sleep 2 # a window manager may take a second to frame the keypad where it goes
     if [ "$with" = with ]; then
         keypad_clear_of "exercise view" $flag
     fi
