@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
+#include "Look.h"
 #include "MainWindow.h"
 #include "ProgramIcon.h"
 #include "SoundFeedback.h"
@@ -18,11 +19,13 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv, choices))
         return *exitCode;
     PreferX11();
+    takeScaleBelowOne();
     // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.
     DisplayGuard display;
     QApplication app(argc, argv);
     display.release();
     installGreekQtTexts(app);
+    scaleApplicationFont();
     SoundFeedback feedback;
     MainWindow window(feedback);
     window.chooseAllDigitKeys(choices.allDigitKeys);

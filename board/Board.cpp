@@ -284,7 +284,7 @@ void Board::createMistakeDisplay() {
     QIcon back;
     addPicture(back, pictureFiles(QStringLiteral(":/pictures/back.png")), QIcon::Normal);
     Cmd_back->setIcon(back);
-    Cmd_back->setIconSize(QSize(35, 19));
+    Cmd_back->setIconSize(QSize(35, 19) * ownScale());
     Cmd_back->hide();
 
     Lbl_piso = makeLabel(&form, QStringLiteral("Πίσω"), QRect(8040, 2040, 735, 255), {});
