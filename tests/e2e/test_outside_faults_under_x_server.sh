@@ -65,7 +65,8 @@ written() { # index
     case $(($1 % 3)) in
     0) [ "$(count $((456 + 24 * place)) 80 17 17 "#008000")" -gt 10 ] ;;
     1) [ "$(count $((349 + 24 * place)) $((65 + 56 * place)) 17 17 "#FF0000")" -gt 10 ] ;;
-    2) [ "$(count $((349 + 24 * place)) $((97 + 56 * place)) 17 17 "#0000FF")" -gt 10 ] ;;
+    # narrower: the blue frame of the subtraction's column stands around it
+    2) [ "$(count $((352 + 24 * place)) $((99 + 56 * place)) 9 12 "#0000FF")" -gt 10 ] ;;
     esac
 }
 about_shown() { xdotool search --onlyvisible --name '^Για το πρόγραμμα$' >/dev/null; }
