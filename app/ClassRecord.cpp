@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClassRecord.h"
+
+#include "ClassRecordListener.h"
+#include "Engine.h"
+#include "PupilName.h"
+#include "RecordWriter.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+#include <cstdio>
+#include <utility>
+
+ClassRecord::ClassRecord(const RecordOptions& options, QObject* parent)
+    : ClassRecord(readRecordSettings(options), parent) {}
+
+ClassRecord::ClassRecord(RecordSettings settings, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)) {
+    for (const QString& text : std::as_const(settings_.messages))
+        say(text);
+    if (!settings_.on())
+        return;
+    if (!settings_.pupilName.isEmpty()) {
+        const PupilNameCheck check = checkPupilName(settings_.pupilName);
+        if (!check.accepted()) {
+            say(QStringLiteral("Το όνομα του --pupil δεν γίνεται δεκτό: %1 Το πρόγραμμα "
+                               "διδάσκει χωρίς να κρατά το αρχείο της τάξης.")
+                    .arg(check.reason));
+            settings_.store = RecordSettings::Store::Off;
+            return;
+        }
+        settings_.pupilName = check.name;
+    }
+    start();
+}
+
+// The engine may be gone by now; it is not touched.
+ClassRecord::~ClassRecord() {
+    engine_ = nullptr;
+    finish();
+}
+
+void ClassRecord::start() {
+    writer_ = std::make_unique<RecordWriter>(settings_);
+    connect(writer_.get(), &RecordWriter::message, this, &ClassRecord::say);
+    writer_->start();
+    if (settings_.pupilName.isEmpty())
+        return;
+    pupil_ = settings_.pupilName;
+    if (!settings_.addingPupilsAllowed)
+        return;
+    // Said on standard error; the exercises are kept all the same where the store
+    // knows the name already.
+    connect(writer_.get(), &RecordWriter::pupilRefused, this, &ClassRecord::say,
+            Qt::SingleShotConnection);
+    writer_->addPupil(pupil_);
+}
+
+void ClassRecord::say(const QString& text) {
+    std::fputs(QStringLiteral("velmora: %1\n").arg(text).toLocal8Bit().constData(), stderr);
+}
+
+void ClassRecord::setPupil(const QString& name) {
+    pupil_ = name;
+}
+
+void ClassRecord::turnOff() {
+    if (!writer_)
+        return;
+    if (engine_)
+        engine_->setListener(nullptr);
+    listener_.reset();
+    writer_->finish();
+    writer_.reset();
+    settings_.store = RecordSettings::Store::Off;
+}
+
+void ClassRecord::listenTo(Engine& engine) {
+    if (!writer_ || pupil_.isEmpty())
+        return;
+    RecordWriter* writer = writer_.get();
+    listener_ = std::make_unique<ClassRecordListener>(
+        ClassRecordListener::Sitting{settings_.pupilClass, pupil_, QSysInfo::machineHostName(),
+                                     QCoreApplication::applicationVersion()},
+        [writer](const ExerciseRecord& record) { writer->submit(record); });
+    engine_ = &engine;
+    engine.setListener(listener_.get());
+}
+
+bool ClassRecord::finish() {
+    if (engine_)
+        engine_->setListener(nullptr);
+    engine_ = nullptr;
+    listener_.reset(); // keeps the exercise under way as unfinished
+    return writer_ ? writer_->finish() : true;
+}
