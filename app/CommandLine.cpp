@@ -39,8 +39,8 @@ QString usage(const QList<QCommandLineOption>& shown) {
             left += QLatin1Char(' ') + option.valueName();
         // A long option with its value gets a line of its own.
         if (left.size() > 18)
-            text += QStringLiteral("  %1\n  %2  %3\n").arg(left, QString(18, QLatin1Char(' ')),
-                                                         option.description());
+            text += QStringLiteral("  %1\n  %2  %3\n")
+                        .arg(left, QString(18, QLatin1Char(' ')), option.description());
         else
             text += QStringLiteral("  %1  %2\n").arg(left, -18).arg(option.description());
     }

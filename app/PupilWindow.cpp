@@ -152,7 +152,7 @@ void PupilWindow::setStatus(const QString& text, bool problem) {
     status->setText(text);
     status->setVisible(!text.isEmpty());
     QPalette palette = status->palette();
-    palette.setColor(QPalette::WindowText, problem ? QColor(0xb0, 0, 0)
-                                                   : this->palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText,
+                     problem ? QColor(0xb0, 0, 0) : this->palette().color(QPalette::WindowText));
     status->setPalette(palette);
 }
