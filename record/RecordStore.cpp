@@ -356,6 +356,8 @@ std::optional<int> RecordStore::insertPupil(const QString& id, const QString& pu
     return q->numRowsAffected();
 }
 
+// Without a conflict target: naming one needs the right to read the column, which
+// a pupils' machine has not on a school's server.
 std::optional<int> RecordStore::insertExercise(const ExerciseRecord& r, const QString& pupilId) {
     QSqlQuery* q = prepared(
         insertExerciseQuery_,
@@ -364,7 +366,7 @@ std::optional<int> RecordStore::insertExercise(const ExerciseRecord& r, const QS
         "quotient_digits, too_large, too_small, refused_product_digits, "
         "refused_difference_digits, backs, helps, seconds) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (id) DO NOTHING");
+        "ON CONFLICT DO NOTHING");
     if (!q)
         return std::nullopt;
     const auto digits = [](int n) { return n > 0 ? std::optional<int>(n) : std::nullopt; };
