@@ -20,13 +20,9 @@
 namespace {
 
 constexpr int tutors = 20;
-const char* const counts[] = {"quotient_digits",
-                              "too_large",
-                              "too_small",
-                              "refused_product_digits",
-                              "refused_difference_digits",
-                              "backs",
-                              "helps"};
+const char* const counts[] = {
+    "quotient_digits",           "too_large", "too_small", "refused_product_digits",
+    "refused_difference_digits", "backs",     "helps"};
 
 struct Machine {
     QString folder;
@@ -80,11 +76,11 @@ std::vector<Machine> TwentyTutors::machines(const QString& pupilClass) {
                        .arg(cluster->folder(), pupilClass)
                        .toUtf8());
         conf.close();
-        const bool added = cluster->psql(
-            QStringLiteral("teacher"),
-            QStringLiteral("INSERT INTO pupil (id, class, name, added_at) VALUES "
-                           "(gen_random_uuid()::text, '%1', '%2', now())")
-                .arg(pupilClass, m.pupil));
+        const bool added =
+            cluster->psql(QStringLiteral("teacher"),
+                          QStringLiteral("INSERT INTO pupil (id, class, name, added_at) VALUES "
+                                         "(gen_random_uuid()::text, '%1', '%2', now())")
+                              .arg(pupilClass, m.pupil));
         if (!added)
             qFatal("%s", qPrintable(cluster->psqlOutput()));
         ms.push_back(std::move(m));
@@ -117,7 +113,9 @@ void TwentyTutors::waitAll(std::vector<Machine>& ms, int timeoutMs) {
     clock.start();
     for (Machine& m : ms) {
         const int left = std::max(1000, timeoutMs - int(clock.elapsed()));
-        QVERIFY2(m.process->waitForFinished(left), qPrintable(m.pupil + " did not end"));
+        // One that ended while the event loop ran is finished already.
+        QVERIFY2(m.process->state() == QProcess::NotRunning || m.process->waitForFinished(left),
+                 qPrintable(m.pupil + " did not end"));
         const QString said = QString::fromUtf8(m.process->readAll());
         QVERIFY2(m.process->exitStatus() == QProcess::NormalExit && m.process->exitCode() == 0,
                  qPrintable(m.pupil + ": " + said));
@@ -166,8 +164,8 @@ void TwentyTutors::compare(const QString& pupilClass, const QJsonObject& did, in
                     .arg(sums, pupilClass))
             .value(0);
     QVERIFY2(!stored.isEmpty(), qPrintable(db.lastError));
-    qInfo("%s: %d exercises stored, %d worked", qPrintable(pupilClass),
-          stored["exercises"].toInt(), did["exercises"].toInt());
+    qInfo("%s: %d exercises stored, %d worked", qPrintable(pupilClass), stored["exercises"].toInt(),
+          did["exercises"].toInt());
     QCOMPARE(stored["exercises"].toInt(), did["exercises"].toInt());
     QCOMPARE(stored["ids"].toInt(), did["exercises"].toInt());
     QCOMPARE(stored["finished"].toInt(), did["exercises"].toInt());
