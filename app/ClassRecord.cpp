@@ -11,8 +11,28 @@
 #include <cstdio>
 #include <utility>
 
+RecordSettings ClassRecord::readSettings(const RecordOptions& options) {
+    RecordSettings settings = readRecordSettings(options);
+    if (settings.on() && !settings.pupilName.isEmpty()) {
+        const PupilNameCheck check = checkPupilName(settings.pupilName);
+        if (check.accepted()) {
+            settings.pupilName = check.name;
+        } else {
+            settings.messages << QStringLiteral("Το όνομα του --pupil δεν γίνεται δεκτό: %1 Το "
+                                                "πρόγραμμα διδάσκει χωρίς να κρατά το αρχείο της "
+                                                "τάξης.")
+                                     .arg(check.reason);
+            settings.store = RecordSettings::Store::Off;
+        }
+    }
+    for (const QString& text : std::as_const(settings.messages))
+        say(text);
+    settings.messages.clear();
+    return settings;
+}
+
 ClassRecord::ClassRecord(const RecordOptions& options, QObject* parent)
-    : ClassRecord(readRecordSettings(options), parent) {}
+    : ClassRecord(readSettings(options), parent) {}
 
 ClassRecord::ClassRecord(RecordSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)) {
@@ -20,17 +40,6 @@ ClassRecord::ClassRecord(RecordSettings settings, QObject* parent)
         say(text);
     if (!settings_.on())
         return;
-    if (!settings_.pupilName.isEmpty()) {
-        const PupilNameCheck check = checkPupilName(settings_.pupilName);
-        if (!check.accepted()) {
-            say(QStringLiteral("Το όνομα του --pupil δεν γίνεται δεκτό: %1 Το πρόγραμμα "
-                               "διδάσκει χωρίς να κρατά το αρχείο της τάξης.")
-                    .arg(check.reason));
-            settings_.store = RecordSettings::Store::Off;
-            return;
-        }
-        settings_.pupilName = check.name;
-    }
     start();
 }
 

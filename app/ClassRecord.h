@@ -20,8 +20,13 @@ class RecordWriter;
 class ClassRecord : public QObject {
     Q_OBJECT
 public:
+    // Reads the configuration files and lays the options over them, and says on
+    // standard error what could not be used. Touches no file but those it reads.
+    static RecordSettings readSettings(const RecordOptions& options);
+
+    // The same as ClassRecord(readSettings(options)).
     explicit ClassRecord(const RecordOptions& options, QObject* parent = nullptr);
-    // The same with settings already read: for tests.
+    // Starts the writer when the settings turn the record on.
     explicit ClassRecord(RecordSettings settings, QObject* parent = nullptr);
     ~ClassRecord() override;
 

@@ -70,8 +70,7 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
         QStringLiteral("ΑΡΧΕΙΟ"));
     const QCommandLineOption recordService(
         QStringLiteral("record-service"),
-        QStringLiteral("κρατά το αρχείο της τάξης στον PostgreSQL της υπηρεσίας ΟΝΟΜΑ "
-                       "(pg_service.conf)"),
+        QStringLiteral("κρατά το αρχείο της τάξης στην υπηρεσία PostgreSQL ΟΝΟΜΑ"),
         QStringLiteral("ΟΝΟΜΑ"));
     const QCommandLineOption pupilClass(QStringLiteral("class"),
                                         QStringLiteral("η τάξη του αρχείου, για παράδειγμα Δ2"),

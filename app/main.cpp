@@ -20,6 +20,10 @@ int main(int argc, char* argv[]) {
     StartChoices choices;
     if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv, choices))
         return *exitCode;
+    // What the configuration says of the class record is said before the window
+    // system is asked for, so a configuration that cannot be used is told even
+    // where there is no display.
+    RecordSettings recordSettings = ClassRecord::readSettings(choices.record);
     PreferX11();
     // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.
     DisplayGuard display;
@@ -28,7 +32,7 @@ int main(int argc, char* argv[]) {
     installGreekQtTexts(app);
     // Off unless a configuration file or the command line turns it on; then the
     // pupil is asked first, unless --pupil named them.
-    ClassRecord record(choices.record);
+    ClassRecord record(std::move(recordSettings));
     if (record.on() && record.pupil().isEmpty()) {
         PupilWindow who(*record.writer(), record.settings().addingPupilsAllowed);
         SetProgramIconAfterFirstPaint(who);
