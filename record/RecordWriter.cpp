@@ -10,7 +10,7 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <QWaitCondition>
-#include <atomic>
+#include <algorithm>
 #include <deque>
 #include <variant>
 
@@ -46,10 +46,11 @@ public:
         }
         wake_.wakeOne();
     }
-    void requestStop() {
+    void requestStop(QDeadlineTimer deadline) {
         {
             QMutexLocker lock(&mutex_);
             stopping_ = true;
+            stopDeadline_ = deadline;
         }
         wake_.wakeOne();
     }
@@ -72,7 +73,8 @@ protected:
 
 private:
     bool openStore();
-    void sendWaiting();
+    void sendWaiting(QDeadlineTimer deadline);
+    bool questionWaits();
     void keep(const ExerciseRecord& record);
     void answer(const Task& task);
     void say(const QString& text) { Q_EMIT message(text); }
@@ -85,6 +87,7 @@ private:
     QWaitCondition wake_;
     std::deque<Task> tasks_;
     bool stopping_ = false;
+    QDeadlineTimer stopDeadline_;
 
     // The thread's own from here on.
     std::unique_ptr<RecordStore> store_;
@@ -103,10 +106,12 @@ void WriterThread::run() {
     if (!outbox_->open(options_.outboxFile))
         say(outbox_->errorMessage());
     openStore();
-    sendWaiting();
+    // What waits from an earlier run goes first, in the loop, between questions.
+    waiting_ = outbox_->isOpen() ? outbox_->count(storeKey_) : 0;
     for (;;) {
         std::deque<Task> tasks;
         bool stopping = false;
+        QDeadlineTimer stopDeadline;
         {
             QMutexLocker lock(&mutex_);
             const bool somethingWaits = (waiting_ > 0 || !unkept_.isEmpty()) && !refused_;
@@ -114,18 +119,32 @@ void WriterThread::run() {
                 wake_.wait(&mutex_, somethingWaits ? nextTry_ : QDeadlineTimer::Forever);
             tasks.swap(tasks_);
             stopping = stopping_;
+            stopDeadline = stopDeadline_;
         }
         for (const Task& task : tasks)
             answer(task);
-        // On the way out, a store that is down is not tried again: what waits is in
-        // the outbox for the next start.
-        if (!stopping || store_->isOpen())
-            sendWaiting();
-        if (stopping)
+        if (stopping) {
+            // Handed over while the last ones were answered: into the outbox too.
+            for (const Task& task : takeLeft())
+                answer(task);
+            // A store that is down is not tried again on the way out, and one that
+            // is up gets what fits before the exit's deadline; the rest waits in
+            // the outbox for the next start.
+            if (store_->isOpen())
+                sendWaiting(stopDeadline);
             break;
+        }
+        sendWaiting(QDeadlineTimer::Forever);
     }
     store_.reset();
     outbox_.reset();
+}
+
+bool WriterThread::questionWaits() {
+    QMutexLocker lock(&mutex_);
+    return std::any_of(tasks_.cbegin(), tasks_.cend(), [](const Task& task) {
+        return !std::holds_alternative<ExerciseRecord>(task);
+    });
 }
 
 bool WriterThread::openStore() {
@@ -202,7 +221,7 @@ void WriterThread::answer(const Task& task) {
     }
 }
 
-void WriterThread::sendWaiting() {
+void WriterThread::sendWaiting(QDeadlineTimer deadline) {
     if (refused_)
         return;
     if (!store_->isOpen() && (!nextTry_.hasExpired() || !openStore())) {
@@ -217,6 +236,12 @@ void WriterThread::sendWaiting() {
         if (batch.isEmpty())
             break;
         for (const ExerciseRecord& record : batch) {
+            // A pupil waiting for the class's names comes before a backlog.
+            if (deadline.hasExpired() || questionWaits()) {
+                waiting_ = 1;
+                nextTry_ = QDeadlineTimer(0);
+                return;
+            }
             switch (store_->writeExercise(record)) {
             case RecordStore::Written::Written:
             case RecordStore::Written::AlreadyStored:
@@ -314,7 +339,9 @@ bool RecordWriter::finish(std::chrono::milliseconds limit) {
     if (finished_ || !thread_)
         return true;
     finished_ = true;
-    thread_->requestStop();
+    // The thread stops sending a little before the limit, so that it ends in time
+    // where the store answers at all.
+    thread_->requestStop(QDeadlineTimer(limit * 8 / 10));
     if (thread_->wait(QDeadlineTimer(limit))) {
         delete thread_;
         thread_ = nullptr;

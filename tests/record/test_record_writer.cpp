@@ -21,6 +21,7 @@ private Q_SLOTS:
     void storesWhatItIsHanded();
     void sendsWhatWaitedFromAnEarlierRun();
     void answersTheDirectory();
+    void namesComeBeforeABacklog();
     void refusesAddingWhereNotAllowed();
     void unusableStoreKeepsNothing();
     void offTouchesNoFile();
@@ -133,6 +134,30 @@ void TestRecordWriter::answersTheDirectory() {
     writer.requestClassNames();
     QTRY_COMPARE(names.size(), 2);
     QCOMPARE(names[1][0].toStringList(), (QStringList{"Ελένη", "Νίκος"}));
+}
+
+void TestRecordWriter::namesComeBeforeABacklog() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    const int backlog = 500;
+    {
+        Outbox earlier(QStringLiteral("earlier"));
+        QVERIFY(earlier.open(options(dir).outboxFile));
+        for (int i = 0; i < backlog; ++i)
+            QVERIFY(earlier.put(sampleRecord(), writer.storeKey()));
+    }
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    qsizetype storedWhenNamesCame = -1;
+    connect(&writer, &RecordWriter::classNamesReady, this,
+            [&] { storedWhenNamesCame = stored.size(); });
+    writer.start();
+    writer.requestClassNames();
+    QTRY_VERIFY(storedWhenNamesCame >= 0);
+    QVERIFY2(storedWhenNamesCame < backlog, qPrintable(QString::number(storedWhenNamesCame)));
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), backlog, 20000);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), backlog);
 }
 
 void TestRecordWriter::refusesAddingWhereNotAllowed() {
