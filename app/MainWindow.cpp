@@ -13,6 +13,7 @@
 #include "LineShape.h"
 #include "Look.h"
 #include "MenuTickStyle.h"
+#include "NumLock.h"
 #include "OnScreenKeypad.h"
 #include "PictureButton.h"
 #include "WindowDragger.h"
@@ -572,7 +573,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (digitKey.source != DigitKeys::Source::None)
-        digitKeyNotTaken();
+        digitKeyNotTaken(digitKey.source == DigitKeys::Source::KeypadOff ? false
+                                                                         : numLockOn(*event));
     else
         hintGiven = false;
     QMainWindow::keyPressEvent(event);
@@ -611,15 +613,17 @@ void MainWindow::pupilDigit(int digit) {
     narrate();
 }
 
-// A digit the keypad would have given the lesson: once a run, say how to give it.
-void MainWindow::digitKeyNotTaken() {
+// A digit the keypad would have given the lesson: once a run, say how to give it,
+// telling to turn Num Lock on only where it is not known to be on.
+void MainWindow::digitKeyNotTaken(std::optional<bool> numLock) {
     const bool exerciseUnderWay = ui.Cmd_start->isHidden() && ui.Cmd_flag->isHidden();
     if (hintGiven || !exerciseUnderWay || !noControlHoldsFocus() ||
         ui.MnuOnScreenKeypadItem->isChecked())
         return;
     hintGiven = true;
-    keyHint().showOutside();
-    boardElements->narrator().announce(KeyHint::advice);
+    const QString& advice = KeyHint::adviceFor(numLock);
+    keyHint().showOutside(advice);
+    boardElements->narrator().announce(advice);
     boardElements->narrator().flush();
 }
 
