@@ -38,7 +38,7 @@ inline QString quotient(const Board& b) {
     return shownText(b.Lbl_phl);
 }
 
-// The carry written over the divisor's next digit; empty while its box is hidden,
+// The carry shown above the divisor; empty while its box is hidden,
 // whatever text the hidden box still holds.
 inline QString carry(const Board& b) {
     return shown(*b.Lbl_krat) ? b.Lbl_krat->text() : QString();
