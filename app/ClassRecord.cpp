@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QSysInfo>
+#include <QTimer>
 #include <cstdio>
 #include <utility>
 
@@ -52,11 +53,24 @@ ClassRecord::~ClassRecord() {
 void ClassRecord::start() {
     writer_ = std::make_unique<RecordWriter>(settings_);
     connect(writer_.get(), &RecordWriter::message, this, &ClassRecord::say);
-    writer_->start();
-    if (settings_.pupilName.isEmpty())
+    if (settings_.pupilName.isEmpty()) {
+        // The pupil's window asks the store for the names at once.
+        startWriter();
         return;
+    }
     pupil_ = settings_.pupilName;
-    if (!settings_.addingPupilsAllowed)
+    // The writer's thread loads Qt's SQL driver and opens its files; that waits
+    // until the lesson's window is up rather than share its start, unless an
+    // exercise is handed over first.
+    QTimer::singleShot(writerDelay, this, &ClassRecord::startWriter);
+}
+
+void ClassRecord::startWriter() {
+    if (!writer_ || writerStarted_)
+        return;
+    writerStarted_ = true;
+    writer_->start();
+    if (pupil_.isEmpty() || pupil_ != settings_.pupilName || !settings_.addingPupilsAllowed)
         return;
     // Said on standard error; the exercises are kept all the same where the store
     // knows the name already.
@@ -91,7 +105,10 @@ void ClassRecord::listenTo(Engine& engine) {
     listener_ = std::make_unique<ClassRecordListener>(
         ClassRecordListener::Sitting{settings_.pupilClass, pupil_, QSysInfo::machineHostName(),
                                      QCoreApplication::applicationVersion()},
-        [writer](const ExerciseRecord& record) { writer->submit(record); });
+        [this, writer](const ExerciseRecord& record) {
+            startWriter();
+            writer->submit(record);
+        });
     engine_ = &engine;
     engine.setListener(listener_.get());
 }
@@ -101,5 +118,9 @@ bool ClassRecord::finish() {
         engine_->setListener(nullptr);
     engine_ = nullptr;
     listener_.reset(); // keeps the exercise under way as unfinished
-    return writer_ ? writer_->finish() : true;
+    if (!writer_)
+        return true;
+    // A run shorter than the writer's delay still sends what waits from before.
+    startWriter();
+    return writer_->finish();
 }

@@ -57,7 +57,9 @@ public:
     bool finish();
 
 private:
+    static constexpr int writerDelay = 500; // ms
     void start();
+    void startWriter();
     static void say(const QString& text);
 
     RecordSettings settings_;
@@ -65,4 +67,5 @@ private:
     std::unique_ptr<ClassRecordListener> listener_;
     Engine* engine_ = nullptr;
     QString pupil_;
+    bool writerStarted_ = false;
 };
