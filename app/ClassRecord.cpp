@@ -7,9 +7,13 @@
 #include "RecordWriter.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTimer>
 #include <cstdio>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <utility>
 
 RecordSettings ClassRecord::readSettings(const RecordOptions& options) {
@@ -29,6 +33,9 @@ RecordSettings ClassRecord::readSettings(const RecordOptions& options) {
     for (const QString& text : std::as_const(settings.messages))
         say(text);
     settings.messages.clear();
+    // No class named is the class of no name, not a missing one.
+    if (settings.pupilClass.isNull())
+        settings.pupilClass = QLatin1String("");
     return settings;
 }
 
@@ -63,6 +70,32 @@ void ClassRecord::start() {
     // until the lesson's window is up rather than share its start, unless an
     // exercise is handed over first.
     QTimer::singleShot(writerDelay, this, &ClassRecord::startWriter);
+}
+
+namespace {
+int terminatePipe[2] = {-1, -1};
+
+void onTerminate(int) {
+    const char byte = 1;
+    (void)!::write(terminatePipe[1], &byte, 1);
+}
+} // namespace
+
+void ClassRecord::quitOnTerminate() {
+    if (!writer_ || terminatePipe[0] >= 0 || ::pipe2(terminatePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(terminatePipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [] {
+        char byte = 0;
+        (void)!::read(terminatePipe[0], &byte, 1);
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 void ClassRecord::startWriter() {

@@ -51,6 +51,11 @@ public:
     // to stop; call it while the engine is still there.
     void listenTo(Engine& engine);
 
+    // While the record is on, SIGTERM and SIGHUP (the session ending) end the
+    // event loop as the window's exit would, without its question, so that
+    // finish() runs. Off, the signals keep their default.
+    void quitOnTerminate();
+
     // The exercise under way is kept as unfinished, then the writer has about 2 s
     // to store what it holds; the rest waits in the outbox. False when the writer
     // was still in a statement then (see RecordWriter::finish).

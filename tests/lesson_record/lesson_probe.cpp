@@ -4,8 +4,9 @@
 // presses Start and the
 // flag, types the quotient 1, the product 7 and the difference 0 on the keypad,
 // and ends the program as its window's close would. Finds the controls as a
-// pupil does, by their tooltips and boxes. With LESSON_PROBE_LEAVE set it
-// leaves after the quotient digit, so the exercise is unfinished.
+// pupil does, by their tooltips and boxes. With LESSON_PROBE_STAY set it stops
+// after the quotient digit, says "lesson_probe: waiting" on standard error and
+// leaves the program running, the exercise unfinished.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -72,12 +73,14 @@ void work() {
     start->click();
     flag->click();
     keypad(window, 1);
-    if (qEnvironmentVariableIsEmpty("LESSON_PROBE_LEAVE")) {
-        keypad(window, 7);
-        keypad(window, 0);
-        if (!start->isVisible())
-            return fail("the exercise did not end");
+    if (!qEnvironmentVariableIsEmpty("LESSON_PROBE_STAY")) {
+        std::fputs("lesson_probe: waiting\n", stderr);
+        return;
     }
+    keypad(window, 7);
+    keypad(window, 0);
+    if (!start->isVisible())
+        return fail("the exercise did not end");
     QCoreApplication::exit(0);
 }
 
