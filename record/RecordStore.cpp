@@ -175,8 +175,9 @@ bool RecordStore::openPostgres(const QString& connection, const QString& name) {
     db_.setConnectOptions(QStringLiteral("connect_timeout=5 application_name=velmora ") +
                           connection);
     if (!db_.open())
-        return fail(Failure::ForNow,
-                    QStringLiteral("Ο %1 δεν απαντά: %2.").arg(name, driverText(db_.lastError())));
+        return fail(
+            Failure::ForNow,
+            QStringLiteral("Ο %1 δεν δέχεται σύνδεση: %2.").arg(name, driverText(db_.lastError())));
     return prepareSchema();
 }
 
