@@ -519,7 +519,7 @@ bool RecordStore::commit() {
 void RecordStore::rollback() {
     if (!isPostgres(db_))
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-    else
+    else if (db_.isOpen()) // a connection the server closed has nothing to roll back
         db_.rollback();
 }
 
