@@ -175,8 +175,9 @@ bool RecordStore::openPostgres(const QString& connection, const QString& name) {
     db_.setConnectOptions(QStringLiteral("connect_timeout=5 application_name=velmora ") +
                           connection);
     if (!db_.open())
-        return fail(Failure::ForNow,
-                    QStringLiteral("Ο %1 δεν απαντά: %2.").arg(name, driverText(db_.lastError())));
+        return fail(
+            Failure::ForNow,
+            QStringLiteral("Ο %1 δεν δέχεται σύνδεση: %2.").arg(name, driverText(db_.lastError())));
     return prepareSchema();
 }
 
@@ -518,7 +519,7 @@ bool RecordStore::commit() {
 void RecordStore::rollback() {
     if (!isPostgres(db_))
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-    else
+    else if (db_.isOpen()) // a connection the server closed has nothing to roll back
         db_.rollback();
 }
 

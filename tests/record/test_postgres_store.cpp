@@ -31,6 +31,7 @@ private Q_SLOTS:
     void newerSchemaIsLeftAlone();
     void serverStoppedMidRun();
     void exitLeavesAHungWriteInTheOutbox();
+    void refusedLoginWaitsInTheOutbox();
 
 private:
     RecordSettings settings(const QString& role) const;
@@ -348,6 +349,28 @@ void TestPostgresStore::exitLeavesAHungWriteInTheOutbox() {
     QTRY_COMPARE_WITH_TIMEOUT(outbox.count(key), 0, 20000);
     QVERIFY(writer->finish());
     QCOMPARE(serverCount(QStringLiteral("SELECT count(*) FROM exercise")), 3);
+}
+
+void TestPostgresStore::refusedLoginWaitsInTheOutbox() {
+    QTemporaryDir dir;
+    RecordWriter::Options options;
+    options.outboxFile = dir.filePath(QStringLiteral("outbox.sqlite"));
+    // The group role cannot log in: the server refuses as it refuses a wrong password.
+    RecordWriter writer(settings(QStringLiteral("velmora_pupil")), options);
+    QSignalSpy messages(&writer, &RecordWriter::message);
+    QSignalSpy failed(&writer, &RecordWriter::classNamesFailed);
+    writer.start();
+    writer.requestClassNames();
+    writer.submit(sampleRecord());
+    QTRY_COMPARE(failed.size(), 1);
+    QTRY_VERIFY(!messages.isEmpty());
+    qInfo() << messages[0][0].toString();
+    QVERIFY(messages[0][0].toString().contains(QLatin1String("not permitted to log in")));
+    Outbox outbox(QStringLiteral("watch"));
+    QVERIFY(outbox.open(options.outboxFile));
+    QTRY_COMPARE(outbox.count(writer.storeKey()), 1);
+    QVERIFY(writer.finish());
+    QCOMPARE(outbox.count(writer.storeKey()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPostgresStore)
