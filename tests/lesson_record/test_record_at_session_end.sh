@@ -15,6 +15,7 @@ mkdir -p "$root/home" "$root/xdg"
 record=$root/home/record.sqlite
 (cd "$root/home" && exec env -i PATH="$PATH" HOME="$root/home" XDG_CONFIG_DIRS="$root/xdg" \
     QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" LESSON_PROBE_STAY=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
     "$program" --record "$record" --pupil "Ελένη" --class Δ2) >"$root/out" 2>&1 &
 pid=$!
 for _ in $(seq 300); do

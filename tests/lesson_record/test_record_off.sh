@@ -26,6 +26,7 @@ watched_run() {
     (cd "$root/work" &&
         env -i PATH="$PATH" HOME="$root/home" XDG_CONFIG_DIRS="$root/xdg" \
             XDG_DATA_DIRS=/usr/share XDG_RUNTIME_DIR="$root/run" QT_QPA_PLATFORM=offscreen \
+            ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
             LD_PRELOAD="$probe" \
             strace -f -qq -o "$trace" -e trace=%file,%desc -e status=successful \
             "$program" "$@" >"$root/out" 2>&1) || {
