@@ -223,7 +223,7 @@ bool RecordStore::prepareSchema() {
         if (!createSchema()) {
             // Another tutor may have made them at the same moment.
             if (!db_.isOpen() || !db_.tables().contains(QLatin1String("schema_version")))
-                return false;
+                return fail(Failure::ForThisRun, error_);
             failure_ = Failure::None;
         }
     }
