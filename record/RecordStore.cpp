@@ -22,10 +22,16 @@ namespace {
 const QString NotRecording =
     QStringLiteral(" Το πρόγραμμα διδάσκει χωρίς να κρατά το αρχείο της τάξης.");
 
+// The server's or the driver's words on one line, for standard error. Qt's
+// PostgreSQL driver adds the error's code in brackets, empty when the connection went.
 QString driverText(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
+    QString text = error.databaseText().simplified();
     if (text.isEmpty())
-        text = error.driverText().trimmed();
+        text = error.driverText().simplified();
+    if (text.endsWith(QLatin1String(" ()")))
+        text.chop(3);
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
     return text;
 }
 

@@ -193,10 +193,13 @@ void WriterThread::answer(const Task& task) {
         std::optional<QStringList> names;
         if (open)
             names = store_->classNames(settings_.pupilClass);
-        if (names)
+        if (names) {
             Q_EMIT classNamesReady(*names);
-        else
+        } else {
             Q_EMIT classNamesFailed(store_->errorMessage());
+            // Most often the connection went: the next question connects afresh.
+            store_->close();
+        }
         return;
     }
     const auto& add = std::get<AddRequest>(task);
@@ -217,8 +220,11 @@ void WriterThread::answer(const Task& task) {
         Q_EMIT pupilAdded(check.name, true);
         break;
     case RecordStore::Added::Refused:
+        Q_EMIT pupilRefused(store_->errorMessage());
+        break;
     case RecordStore::Added::Failed:
         Q_EMIT pupilRefused(store_->errorMessage());
+        store_->close();
         break;
     }
 }

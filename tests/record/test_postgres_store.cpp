@@ -269,11 +269,18 @@ void TestPostgresStore::serverStoppedMidRun() {
     qInfo() << "while the server was stopped:" << messages[0][0].toString();
     qInfo() << "the outbox held" << outbox.count(writer->storeKey()) << "exercises";
     QCOMPARE(stored.size(), 10);
+    QSignalSpy names(writer.get(), &RecordWriter::classNamesReady);
+    QSignalSpy noNames(writer.get(), &RecordWriter::classNamesFailed);
+    writer->requestClassNames();
+    QTRY_COMPARE(noNames.size(), 1);
 
     QVERIFY2(cluster_->startServer(), qPrintable(cluster_->output()));
     QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 20, 20000);
     QTRY_COMPARE(outbox.count(writer->storeKey()), 0);
     QVERIFY(messages.last()[0].toString().contains(QStringLiteral("απαντά ξανά")));
+    writer->requestClassNames();
+    QTRY_COMPARE(names.size(), 1);
+    QCOMPARE(names[0][0].toStringList(), QStringList{"Ελένη"});
 
     // Stopped again and the program ends: the exit does not wait for the server, and
     // the next start sends what waited.
