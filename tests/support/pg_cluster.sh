@@ -21,7 +21,7 @@
 #   postgres the cluster's superuser
 # Run as root, the server runs as nobody (PostgreSQL refuses root) and DIR is
 # handed to it. Extra server settings may come in PG_CLUSTER_SETTINGS, e.g.
-# "-c fsync=off".
+# "-c fsync=off"; PG_CLUSTER_BIN names another folder of PostgreSQL's programs.
 set -euo pipefail
 
 bin=${PG_CLUSTER_BIN:-/usr/lib/postgresql/15/bin}
