@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 #include <QWaitCondition>
 #include <algorithm>
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<RecordStore> store_;
     std::unique_ptr<Outbox> outbox_;
     QList<ExerciseRecord> unkept_; // when the outbox cannot be written
+    QSet<QUuid> setAside_;         // refused by the store: kept, tried at the next start
     bool refused_ = false;         // the store is not one to write in, this run
     bool saidDown_ = false;
     std::chrono::milliseconds retry_{0};
@@ -191,10 +193,13 @@ void WriterThread::answer(const Task& task) {
         std::optional<QStringList> names;
         if (open)
             names = store_->classNames(settings_.pupilClass);
-        if (names)
+        if (names) {
             Q_EMIT classNamesReady(*names);
-        else
+        } else {
             Q_EMIT classNamesFailed(store_->errorMessage());
+            // Most often the connection went: the next question connects afresh.
+            store_->close();
+        }
         return;
     }
     const auto& add = std::get<AddRequest>(task);
@@ -215,8 +220,11 @@ void WriterThread::answer(const Task& task) {
         Q_EMIT pupilAdded(check.name, true);
         break;
     case RecordStore::Added::Refused:
+        Q_EMIT pupilRefused(store_->errorMessage());
+        break;
     case RecordStore::Added::Failed:
         Q_EMIT pupilRefused(store_->errorMessage());
+        store_->close();
         break;
     }
 }
@@ -231,8 +239,10 @@ void WriterThread::sendWaiting(QDeadlineTimer deadline) {
     for (;;) {
         QList<ExerciseRecord> batch = unkept_;
         const bool fromOutbox = batch.isEmpty() && outbox_->isOpen();
-        if (fromOutbox)
-            batch = outbox_->waiting(storeKey_);
+        if (fromOutbox) {
+            batch = outbox_->waiting(storeKey_, 100 + int(setAside_.size()));
+            batch.removeIf([&](const ExerciseRecord& r) { return setAside_.contains(r.id); });
+        }
         if (batch.isEmpty())
             break;
         for (const ExerciseRecord& record : batch) {
@@ -249,6 +259,15 @@ void WriterThread::sendWaiting(QDeadlineTimer deadline) {
                 break;
             case RecordStore::Written::Invalid:
                 say(store_->errorMessage());
+                break;
+            case RecordStore::Written::Refused:
+                // This one waits for the next start; those behind it go on.
+                say(store_->errorMessage() +
+                    QStringLiteral(" Η άσκηση μένει στο %1.").arg(options_.outboxFile));
+                if (fromOutbox) {
+                    setAside_.insert(record.id);
+                    continue;
+                }
                 break;
             case RecordStore::Written::Failed:
                 // Most often the server has gone; connect afresh when it is time.
@@ -280,7 +299,18 @@ RecordWriter::RecordWriter(RecordSettings settings, QObject* parent)
     : RecordWriter(std::move(settings), Options(), parent) {}
 
 RecordWriter::RecordWriter(RecordSettings settings, Options options, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), options_(std::move(options)) {}
+    : QObject(parent), settings_(std::move(settings)), options_(std::move(options)) {
+    if (!settings_.on())
+        return;
+    // Made here, started by start(): what is handed over before waits in its queue.
+    thread_ = new WriterThread(settings_, options_, storeKey());
+    connect(thread_, &WriterThread::classNamesReady, this, &RecordWriter::classNamesReady);
+    connect(thread_, &WriterThread::classNamesFailed, this, &RecordWriter::classNamesFailed);
+    connect(thread_, &WriterThread::pupilAdded, this, &RecordWriter::pupilAdded);
+    connect(thread_, &WriterThread::pupilRefused, this, &RecordWriter::pupilRefused);
+    connect(thread_, &WriterThread::stored, this, &RecordWriter::stored);
+    connect(thread_, &WriterThread::message, this, &RecordWriter::message);
+}
 
 RecordWriter::~RecordWriter() {
     finish();
@@ -299,16 +329,10 @@ QString RecordWriter::storeKey() const {
 }
 
 void RecordWriter::start() {
-    if (thread_ || finished_ || !settings_.on())
-        return;
-    thread_ = new WriterThread(settings_, options_, storeKey());
-    connect(thread_, &WriterThread::classNamesReady, this, &RecordWriter::classNamesReady);
-    connect(thread_, &WriterThread::classNamesFailed, this, &RecordWriter::classNamesFailed);
-    connect(thread_, &WriterThread::pupilAdded, this, &RecordWriter::pupilAdded);
-    connect(thread_, &WriterThread::pupilRefused, this, &RecordWriter::pupilRefused);
-    connect(thread_, &WriterThread::stored, this, &RecordWriter::stored);
-    connect(thread_, &WriterThread::message, this, &RecordWriter::message);
-    thread_->start();
+    if (thread_ && !finished_ && !started_) {
+        started_ = true;
+        thread_->start();
+    }
 }
 
 void RecordWriter::submit(const ExerciseRecord& record) {
@@ -335,10 +359,33 @@ void RecordWriter::addPupil(const QString& name) {
         Q_EMIT pupilRefused(QStringLiteral("Το αρχείο της τάξης είναι κλειστό."));
 }
 
+void RecordWriter::keepLeft() {
+    std::deque<Task> left = thread_->takeLeft();
+    if (std::none_of(left.cbegin(), left.cend(),
+                     [](const Task& task) { return std::holds_alternative<ExerciseRecord>(task); }))
+        return;
+    Outbox outbox(QStringLiteral("velmora-outbox-at-exit"));
+    if (!outbox.open(options_.outboxFile)) {
+        Q_EMIT message(outbox.errorMessage());
+        return;
+    }
+    for (const Task& task : left) {
+        if (const auto* record = std::get_if<ExerciseRecord>(&task))
+            outbox.put(*record, storeKey());
+    }
+}
+
 bool RecordWriter::finish(std::chrono::milliseconds limit) {
     if (finished_ || !thread_)
         return true;
     finished_ = true;
+    if (!started_) {
+        // Never started: what was handed over goes to the outbox from here.
+        keepLeft();
+        delete thread_;
+        thread_ = nullptr;
+        return true;
+    }
     // The thread stops sending a little before the limit, so that it ends in time
     // where the store answers at all.
     thread_->requestStop(QDeadlineTimer(limit * 8 / 10));
@@ -349,13 +396,7 @@ bool RecordWriter::finish(std::chrono::milliseconds limit) {
     }
     // The thread is inside a statement that does not return. What it has not
     // taken yet goes into the outbox from here; what it has taken is there already.
-    Outbox outbox(QStringLiteral("velmora-outbox-at-exit"));
-    if (outbox.open(options_.outboxFile)) {
-        for (const Task& task : thread_->takeLeft()) {
-            if (const auto* record = std::get_if<ExerciseRecord>(&task))
-                outbox.put(*record, storeKey());
-        }
-    }
+    keepLeft();
     thread_->disconnect(this);
     connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
     thread_ = nullptr;

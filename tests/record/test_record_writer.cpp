@@ -20,6 +20,7 @@ class TestRecordWriter : public QObject {
 private Q_SLOTS:
     void storesWhatItIsHanded();
     void sendsWhatWaitedFromAnEarlierRun();
+    void keepsWhatCameBeforeStart();
     void answersTheDirectory();
     void namesComeBeforeABacklog();
     void refusesAddingWhereNotAllowed();
@@ -107,6 +108,29 @@ void TestRecordWriter::sendsWhatWaitedFromAnEarlierRun() {
     QVERIFY(writer.finish());
     QCOMPARE(count(file, "SELECT count(*) FROM exercise"), 5);
     QCOMPARE(count(options(dir).outboxFile, "SELECT count(*) FROM outbox"), 1);
+}
+
+void TestRecordWriter::keepsWhatCameBeforeStart() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    {
+        // Ended without ever starting: the exercise waits in the outbox.
+        RecordWriter writer(sqliteSettings(file), options(dir));
+        writer.submit(sampleRecord());
+        QVERIFY(writer.finish());
+    }
+    QCOMPARE(count(options(dir).outboxFile, "SELECT count(*) FROM outbox"), 1);
+    QVERIFY(!QFile::exists(file));
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    QSignalSpy names(&writer, &RecordWriter::classNamesReady);
+    writer.submit(sampleRecord());
+    writer.requestClassNames();
+    writer.start();
+    QTRY_COMPARE(stored.size(), 2);
+    QCOMPARE(names.size(), 1);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), 2);
 }
 
 void TestRecordWriter::answersTheDirectory() {
