@@ -104,6 +104,9 @@ void PupilWindow::showNames(const QStringList& list) {
     setStatus(QString(), false);
     names->setCurrentRow(0);
     names->setFocus();
+    // A pupil whose name the teacher has not added yet still practises.
+    if (!newName)
+        withoutRecord->show();
 }
 
 void PupilWindow::namesFailed(const QString& reason) {

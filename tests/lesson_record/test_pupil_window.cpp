@@ -169,7 +169,8 @@ void PupilWindowTest::newName() {
     QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM exercise")).toInt(), 0);
 }
 
-// A school's server that takes no names from the pupils' machines: the list only.
+// A school's server that takes no names from the pupils' machines: the list, and
+// for a pupil the teacher has not added yet, the lesson without the record.
 void PupilWindowTest::noBoxWhereTheClassTakesNoNames() {
     auto w = writer(false);
     PupilWindow window(*w, false);
@@ -177,7 +178,10 @@ void PupilWindowTest::noBoxWhereTheClassTakesNoNames() {
     QTRY_COMPARE(window.namesList()->count(), 5);
     QCOMPARE(window.newNameBox(), nullptr);
     QCOMPARE(window.addButton(), nullptr);
-    QVERIFY(!window.withoutRecordButton()->isVisible());
+    QVERIFY(window.withoutRecordButton()->isVisible());
+    QTest::mouseClick(window.withoutRecordButton(), Qt::LeftButton);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(window.chosenName(), QString());
 }
 
 // A store this run cannot use: the window says so and lets the pupil go on.
