@@ -4,6 +4,7 @@
 
 #include "Board.h"
 #include "DigitCounts.h"
+#include "LessonListener.h"
 #include "LessonWindow.h"
 #include "NumberText.h"
 
@@ -26,6 +27,19 @@ void Engine::Cmd_start_Click() {
     readPair();
     writePair();
     state.PauseDays = window.tickedPace();
+    if (listener) {
+        LessonListener::Exercise exercise;
+        exercise.randomMode = window.randomMode();
+        // The counts the pair was drawn with, whatever the options say now.
+        if (exercise.randomMode) {
+            exercise.dividendDigits = static_cast<int>(NumText(state.Dividend).size());
+            exercise.divisorDigits = state.DivisorLen;
+        }
+        exercise.pauseDays = state.PauseDays;
+        exercise.dividend = static_cast<int>(*state.Dividend);
+        exercise.divisor = state.Divisor;
+        listener->exerciseBegun(exercise);
+    }
 }
 
 // The last exercise's rows, quotient and numbers go; the step list comes.
@@ -81,7 +95,7 @@ void Engine::writePair() {
     const QString divisorText = NumText(state.Divisor);
     board.Line1->show();
     board.Line2->show();
-    const int n = dividendText.size();
+    const int n = static_cast<int>(dividendText.size());
     for (int k = 1; k <= n; ++k) {
         board.Lbl_D(board.Lbl_D.last - n + k).setText(dividendText.at(k - 1));
         board.Lbl_D(board.Lbl_D.last - n + k).show();

@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "LessonListener.h"
 #include "Look.h"
 #include "NumberText.h"
 
@@ -18,7 +19,7 @@ void Engine::StartSubtraction() {
     Pause();
 
     const int r = row();
-    const int w = state.ProductText.size();
+    const int w = static_cast<int>(state.ProductText.size());
     state.LineRight = static_cast<qint16>(Board::subtractionLineRight(state.Col));
     const int lineLeft = state.LineRight - w * Board::columnPitch;
     board.Lin_afairo(r).setX(lineLeft, state.LineRight);
@@ -31,6 +32,8 @@ void Engine::StartSubtraction() {
 
     if (*state.PartDividend < state.Product) {
         ShowSubtractionImpossible();
+        if (listener)
+            listener->mistakeShown(LessonListener::Mistake::TooLarge);
         return;
     }
     state.Typed = 0;
@@ -43,7 +46,7 @@ void Engine::HandleDifferenceDigit() {
     // A subtraction that cannot be done has no difference to type; only Back goes on.
     if (mistakeDisplayUp())
         return;
-    if (!acceptTypedDigit(state.DifferenceText, state.DifferenceLen))
+    if (!acceptTypedDigit(state.DifferenceText, state.DifferenceLen, false))
         return;
     QLabel& cell = board.Lbl_diafora(Board::cellIndex(row(), state.Col + 2 - state.Typed));
     cell.setText(NumText(state.Digit));
