@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under Xvfb on small screens (1024x768, 800x600, 640x480,
-# 320x240), without a window manager, with and without the on-screen keypad: the keypad stands wholly on the screen and never over
+# 320x240), without a window manager and with one (openbox), with and without
+# the on-screen keypad: the keypad stands wholly on the screen and never over
 # the menu bar, Start or the flag, in the set-up view and in the exercise view;
 # where the flag is on the screen, it is clicked and a click on the keypad's 1
 # is written; where Start is below the screen, a drag on an empty part of the
@@ -15,7 +16,7 @@ sounds=$(realpath "$2")
 convert=/usr/bin/convert # /usr/local/bin may hold a stand-in of another name
 
 . "$(dirname "$0")/x_server.sh"
-needs Xvfb xdotool import "$convert"
+needs Xvfb xdotool xwininfo xprop import "$convert"
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR
 
@@ -34,8 +35,20 @@ place_window() {
     left=$X
     top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
 }
+# The keypad's inside (KP_X, KP_Y, KP_WIDTH, KP_HEIGHT) and its frame (F_...)
+# as the X server has them: under a window manager that frames it, xdotool
+# counts the frame's offset twice.
 place_keypad() {
-    eval "$(xdotool getwindowgeometry --shell "$keypad_window" | sed 's/^/KP_/')"
+    local info extents l=0 r=0 t=0 b=0
+    info=$(xwininfo -id "$keypad_window")
+    KP_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    KP_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    KP_WIDTH=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+    KP_HEIGHT=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+    extents=$(xprop -id "$keypad_window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+    [ -n "$extents" ] && IFS=, read -r l r t b <<<"$extents"
+    F_X=$((KP_X - l)) F_Y=$((KP_Y - t))
+    F_WIDTH=$((KP_WIDTH + l + r)) F_HEIGHT=$((KP_HEIGHT + t + b))
 }
 count() { # x y w h colour, in the board's pixels
     "$convert" "$work/shot.png" -crop "$3x$4+$((left + $1))+$((top + $2))" +repage txt:- |
@@ -55,12 +68,12 @@ keypad_clear_of() { # what, then places as x y w h ...
     local what=$1
     shift
     place_keypad
-    [ "$KP_X" -ge 0 ] && [ "$KP_Y" -ge 0 ] && [ $((KP_X + KP_WIDTH)) -le "$screen_w" ] &&
-        [ $((KP_Y + KP_HEIGHT)) -le "$screen_h" ] ||
-        fail "$what: the keypad at $KP_X,$KP_Y ${KP_WIDTH}x$KP_HEIGHT runs off the screen"
+    [ "$F_X" -ge 0 ] && [ "$F_Y" -ge 0 ] && [ $((F_X + F_WIDTH)) -le "$screen_w" ] &&
+        [ $((F_Y + F_HEIGHT)) -le "$screen_h" ] ||
+        fail "$what: the keypad's frame at $F_X,$F_Y ${F_WIDTH}x$F_HEIGHT runs off the screen"
     while [ $# -ge 4 ]; do
-        if overlap "$KP_X" "$KP_Y" "$KP_WIDTH" "$KP_HEIGHT" $((left + $1)) $((top + $2)) "$3" "$4"; then
-            fail "$what: the keypad at $KP_X,$KP_Y ${KP_WIDTH}x$KP_HEIGHT covers $1,$2 $3x$4 of the board"
+        if overlap "$F_X" "$F_Y" "$F_WIDTH" "$F_HEIGHT" $((left + $1)) $((top + $2)) "$3" "$4"; then
+            fail "$what: the keypad's frame at $F_X,$F_Y ${F_WIDTH}x$F_HEIGHT covers $1,$2 $3x$4 of the board"
         fi
         shift 4
     done
@@ -89,7 +102,7 @@ one_screen() { # WxH with|without keypad [wm]
             fail "no keypad window"
         sleep 1.5
         keypad_clear_of "set-up view" $menu_bar $start
-        echo "  $size $wm: keypad at $KP_X,$KP_Y ${KP_WIDTH}x$KP_HEIGHT beside the window at $X,$Y ${WIDTH}x$HEIGHT"
+        echo "  $size $wm: keypad's frame at $F_X,$F_Y ${F_WIDTH}x$F_HEIGHT, the window at $X,$Y ${WIDTH}x$HEIGHT"
     fi
     click 104 177
     xdotool type 84
@@ -133,9 +146,7 @@ one_screen() { # WxH with|without keypad [wm]
     stop_all
 }
 
-# Under openbox the keypad's frame is not yet held to the screen (its place is
-# taken for the window's inside, a title bar lower); ONLY_WM=openbox runs that half.
-for wm in ${ONLY_WM-""}; do
+for wm in "" openbox; do
     if [ -n "$wm" ] && ! command -v openbox >/dev/null; then
         echo "with a window manager: not run, openbox is not installed"
         continue
