@@ -12,7 +12,7 @@ run_packages=(
     qt6-base-dev qt6-l10n-tools libgl-dev libxcb1-dev
     libsndfile1-dev libasound2-dev
     # the class record's stores, and the teacher's charts
-    libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev
+    libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
     # the fonts the board is laid out for
     fonts-dejavu-core fonts-dejavu-extra
 )
