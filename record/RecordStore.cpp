@@ -141,22 +141,30 @@ bool RecordStore::openSqlite(const QString& file) {
             Failure::ForThisRun,
             QStringLiteral("Το αρχείο %1 δεν ανοίγει: %2.").arg(file, driverText(db_.lastError())) +
                 NotRecording);
-    QSqlQuery check(db_);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")) || !check.next() ||
-        check.value(0).toString() != QLatin1String("ok"))
+    if (pragma("quick_check(1)") != QLatin1String("ok"))
         return fail(Failure::ForThisRun,
                     QStringLiteral("Το αρχείο %1 είναι χαλασμένο· μένει όπως είναι.").arg(file) +
                         NotRecording);
+    pragma("foreign_keys=ON");
+    if (!prepareSchema())
+        return false;
     // Several tutors of one account may write at once; WAL lets them, and lets the
-    // teacher read meanwhile.
-    if (!check.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !check.next() ||
-        check.value(0).toString().toLower() != QLatin1String("wal"))
-        return fail(Failure::ForThisRun,
-                    QStringLiteral("Το αρχείο %1 δεν περνά σε κατάσταση WAL: %2.")
-                            .arg(file, driverText(check.lastError())) +
-                        NotRecording);
-    check.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-    return prepareSchema();
+    // teacher read meanwhile. Only in a store known to be ours.
+    if (pragma("journal_mode=WAL").toLower() != QLatin1String("wal"))
+        return fail(
+            Failure::ForThisRun,
+            QStringLiteral("Το αρχείο %1 δεν περνά σε κατάσταση WAL: %2.").arg(file, error_) +
+                NotRecording);
+    return true;
+}
+
+QString RecordStore::pragma(const char* text) {
+    QSqlQuery q(db_);
+    if (!q.exec(QLatin1String("PRAGMA ") + QLatin1String(text))) {
+        error_ = driverText(q.lastError());
+        return {};
+    }
+    return q.next() ? q.value(0).toString() : QString();
 }
 
 bool RecordStore::openPostgres(const QString& connection, const QString& name) {

@@ -59,6 +59,7 @@ public:
 
 private:
     bool prepareSchema();
+    QString pragma(const char* text); // SQLite only: its first value
     bool createSchema();
     bool migrate(int from);
     bool fail(Failure failure, const QString& message);
