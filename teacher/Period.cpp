@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Period.h"
 
+#include "RecordJson.h"
+
 #include <QTimeZone>
 #include <QVariant>
 
@@ -11,11 +13,6 @@ Period Period::thisWeek(QDate today) {
 Period Period::thisMonth(QDate today) {
     const QDate first(today.year(), today.month(), 1);
     return {first, first.addMonths(1).addDays(-1)};
-}
-
-QString recordTimeText(const QDateTime& time) {
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
-           QStringLiteral("+00:00");
 }
 
 QDateTime recordTime(const QVariant& value) {

@@ -23,7 +23,5 @@ struct Period {
     QString label() const;
 };
 
-// A time as the record writes it: UTC, milliseconds, "+00:00".
-QString recordTimeText(const QDateTime& time);
 // A time read back from either store: QDateTime from PostgreSQL, text from SQLite.
 QDateTime recordTime(const QVariant& value);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TeacherStore.h"
 
+#include "PupilName.h"
+#include "RecordJson.h"
+
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -293,19 +296,10 @@ QList<QPair<QString, QString>> TeacherStore::pupils(const QString& pupilClass) {
 }
 
 QString TeacherStore::checkedName(const QString& name, QString* reason) {
-    const QString trimmed = name.trimmed();
-    QString why;
-    if (trimmed.isEmpty())
-        why = QStringLiteral("Το όνομα δεν μπορεί να είναι κενό.");
-    else if (trimmed.size() > 40)
-        why = QStringLiteral("Το όνομα έχει περισσότερους από 40 χαρακτήρες.");
-    else
-        for (QChar c : trimmed)
-            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-                why = QStringLiteral("Το όνομα έχει χαρακτήρα ελέγχου.");
+    const PupilNameCheck check = checkPupilName(name);
     if (reason)
-        *reason = why;
-    return why.isEmpty() ? trimmed : QString();
+        *reason = check.reason;
+    return check.accepted() ? check.name : QString();
 }
 
 QString TeacherStore::addPupil(const QString& pupilClass, const QString& name) {

@@ -3,6 +3,7 @@
 #include "CsvFile.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
+#include "RecordStore.h"
 #include "SoundFeedback.h"
 #include "StoreOpening.h"
 #include "TeacherCommandLine.h"
@@ -80,13 +81,11 @@ int main(int argc, char* argv[]) {
         }
         return 1;
     };
-    QString error, configuredClass;
-    std::optional<QSqlDatabase> db = OpenTeacherStore(choices, &error, &configuredClass);
-    if (!db)
+    QString error, pupilClass;
+    const std::unique_ptr<RecordStore> record = OpenTeacherStore(choices, &error, &pupilClass);
+    if (!record)
         return fail(error);
-    TeacherStore store(*db);
-    const QString pupilClass =
-        choices.pupilClass.isEmpty() ? configuredClass : choices.pupilClass;
+    TeacherStore store(record->database());
     try {
         if (store.access() == TeacherStore::Access::NotTeacher)
             return fail(notTeacher);
