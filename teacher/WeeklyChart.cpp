@@ -53,7 +53,7 @@ QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
     difference->setColor(QColor(0x8c, 0x56, 0x4b));
     auto* exercises = new QLineSeries;
     exercises->setName(QStringLiteral("Ασκήσεις"));
-    exercises->setColor(QColor(0x1f, 0x77, 0xb4));
+    exercises->setPen(QPen(QColor(0x1f, 0x77, 0xb4), 2.5));
     auto* share = new QLineSeries;
     share->setName(QStringLiteral("Σωστά με την πρώτη %"));
     share->setColor(QColor(0x2c, 0xa0, 0x2c));
@@ -86,7 +86,19 @@ QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
     x->append(labels);
     x->setLabelsAngle(labels.size() > 8 ? -90 : 0);
     auto* counts = new QValueAxis;
+    // Whole numbers on the axis: a step of 1, 2, 5, 10, ... for about five lines.
+    static constexpr int leads[] = {1, 2, 5};
+    int step = 1;
+    for (int k = 1, power = 1; highest / step > 5; ++k) {
+        if (k % 3 == 0)
+            power *= 10;
+        step = leads[k % 3] * power;
+    }
+    highest = (highest + step - 1) / step * step;
     counts->setRange(0, highest);
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(step);
     counts->setLabelFormat(QStringLiteral("%d"));
     counts->setTitleText(QStringLiteral("πλήθος"));
     auto* percent = new QValueAxis;
@@ -100,7 +112,6 @@ QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
         series->attachAxis(x), series->attachAxis(counts);
     share->attachAxis(x);
     share->attachAxis(percent);
-    counts->applyNiceNumbers();
     return chart;
 }
 
