@@ -81,10 +81,10 @@ void ClassReport::paintFooter(QPainter& painter, int page) const {
     painter.setFont(reportFont(28));
     painter.setPen(Qt::black);
     const QRect footer(0, footerTop, pageWidth, pageHeight - footerTop);
-    painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Velmora — τάξη %1, %2 — %3")
-                         .arg(pupilClass, period.label(),
-                              made.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+    painter.drawText(
+        footer, Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("Velmora — τάξη %1, %2 — %3")
+            .arg(pupilClass, period.label(), made.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
     painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("Σελίδα %1 από %2").arg(page).arg(pageCount()));
 }

@@ -22,7 +22,7 @@ public:
 
     QString pupilClass;
     Period period;
-    QList<PupilSummary> rows;      // in the order the table shows them
+    QList<PupilSummary> rows;        // in the order the table shows them
     QList<QList<WeekSummary>> weeks; // one per row
     QDateTime made = QDateTime::currentDateTime();
 

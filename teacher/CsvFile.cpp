@@ -38,7 +38,8 @@ bool write(const QString& path, const QList<QStringList>& rows, QString* error) 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text(rows)) < 0 || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Το αρχείο «%1» δεν γράφτηκε: %2").arg(path, file.errorString());
+            *error =
+                QStringLiteral("Το αρχείο «%1» δεν γράφτηκε: %2").arg(path, file.errorString());
         return false;
     }
     return true;

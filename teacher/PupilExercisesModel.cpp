@@ -47,9 +47,8 @@ QString PupilExercisesModel::cellText(const ExerciseSummary& row, int column) {
     case Pair:
         return QStringLiteral("%1 : %2").arg(row.dividend).arg(row.divisor);
     case Result:
-        return row.finished
-                   ? QStringLiteral("π %1, υ %2").arg(row.quotient).arg(row.remainder)
-                   : QStringLiteral("δεν τελείωσε");
+        return row.finished ? QStringLiteral("π %1, υ %2").arg(row.quotient).arg(row.remainder)
+                            : QStringLiteral("δεν τελείωσε");
     case Mistakes: {
         QStringList parts;
         if (row.tooLarge)
@@ -90,8 +89,7 @@ QVariant PupilExercisesModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant PupilExercisesModel::headerData(int section, Qt::Orientation orientation,
-                                         int role) const {
+QVariant PupilExercisesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     return headerText(section);

@@ -74,12 +74,12 @@ ReplayPanel::ReplayPanel(Feedback* cues, QWidget* parent) : QWidget(parent) {
 void ReplayPanel::showExercise(const ExerciseRecord& record) {
     pause();
     replay->load(record);
-    title->setText(QStringLiteral("%1: %2 : %3, %4")
-                       .arg(record.pupilName)
-                       .arg(record.dividend)
-                       .arg(record.divisor)
-                       .arg(record.startedAt.toLocalTime().toString(
-                           QStringLiteral("dd/MM/yyyy HH:mm"))));
+    title->setText(
+        QStringLiteral("%1: %2 : %3, %4")
+            .arg(record.pupilName)
+            .arg(record.dividend)
+            .arg(record.divisor)
+            .arg(record.startedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
     updateControls();
 }
 

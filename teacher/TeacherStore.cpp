@@ -74,8 +74,8 @@ TeacherStore::Access TeacherStore::access() {
 }
 
 QStringList TeacherStore::classes() {
-    QSqlQuery query = run(db, QStringLiteral("SELECT DISTINCT class FROM pupil ORDER BY class"),
-                          {}, QStringLiteral("Οι τάξεις δεν διαβάστηκαν"));
+    QSqlQuery query = run(db, QStringLiteral("SELECT DISTINCT class FROM pupil ORDER BY class"), {},
+                          QStringLiteral("Οι τάξεις δεν διαβάστηκαν"));
     QStringList names;
     while (query.next())
         names << query.value(0).toString();
@@ -118,9 +118,8 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
     LEFT JOIN median ON median.pupil_id = p.id
     WHERE p.class = ?
     ORDER BY p.name)");
-    QSqlQuery query =
-        run(db, sql, {pupilClass, period.fromText(), period.toText(), pupilClass},
-            QStringLiteral("Ο πίνακας της τάξης δεν διαβάστηκε"));
+    QSqlQuery query = run(db, sql, {pupilClass, period.fromText(), period.toText(), pupilClass},
+                          QStringLiteral("Ο πίνακας της τάξης δεν διαβάστηκε"));
     QList<PupilSummary> rows;
     while (query.next()) {
         PupilSummary row;
@@ -144,16 +143,15 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
 }
 
 QList<ExerciseSummary> TeacherStore::exercises(const QString& pupilId, const Period& period) {
-    QSqlQuery query = run(
-        db, QStringLiteral(R"(
+    QSqlQuery query = run(db, QStringLiteral(R"(
         SELECT id, started_at, dividend, divisor, quotient, remainder,
                CASE WHEN finished THEN 1 ELSE 0 END, too_large, too_small,
                refused_product_digits, refused_difference_digits, helps, backs, seconds
         FROM exercise
         WHERE pupil_id = ? AND started_at >= ? AND started_at < ?
         ORDER BY started_at DESC)"),
-        {pupilId, period.fromText(), period.toText()},
-        QStringLiteral("Οι ασκήσεις του μαθητή δεν διαβάστηκαν"));
+                          {pupilId, period.fromText(), period.toText()},
+                          QStringLiteral("Οι ασκήσεις του μαθητή δεν διαβάστηκαν"));
     QList<ExerciseSummary> rows;
     while (query.next()) {
         ExerciseSummary row;
@@ -189,14 +187,13 @@ QString TeacherStore::weekStart() const {
 }
 
 QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& period) {
-    const QString sql =
-        QStringLiteral("WITH") +
-        QString::fromLatin1(periodExercises)
-            .arg(QStringLiteral("WHERE e.pupil_id = ? AND e.started_at >= ? AND "
-                                "e.started_at < ?"))
-            .replace(QStringLiteral("e.seconds,"),
-                     QStringLiteral("e.seconds, %1 AS week,").arg(weekStart())) +
-        QStringLiteral(R"(
+    const QString sql = QStringLiteral("WITH") +
+                        QString::fromLatin1(periodExercises)
+                            .arg(QStringLiteral("WHERE e.pupil_id = ? AND e.started_at >= ? AND "
+                                                "e.started_at < ?"))
+                            .replace(QStringLiteral("e.seconds,"),
+                                     QStringLiteral("e.seconds, %1 AS week,").arg(weekStart())) +
+                        QStringLiteral(R"(
     SELECT ex.week, count(*), sum(ex.places), sum(ex.places - coalesce(wrong.places, 0)),
            sum(ex.too_large), sum(ex.too_small), sum(ex.refused_product_digits),
            sum(ex.refused_difference_digits)
@@ -308,8 +305,7 @@ QString TeacherStore::addPupil(const QString& pupilClass, const QString& name) {
     if (checked.isEmpty())
         throw StoreError(reason);
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    run(db,
-        QStringLiteral("INSERT INTO pupil (id, class, name, added_at) VALUES (?, ?, ?, ?)"),
+    run(db, QStringLiteral("INSERT INTO pupil (id, class, name, added_at) VALUES (?, ?, ?, ?)"),
         {id, pupilClass, checked, recordTimeText(QDateTime::currentDateTimeUtc())},
         QStringLiteral("Ο μαθητής δεν προστέθηκε (υπάρχει ίσως ήδη το όνομα στην τάξη)"));
     return id;
@@ -332,8 +328,8 @@ void TeacherStore::removePupil(const QString& pupilId) {
         // foreign keys turned on for the connection.
         const QString doing = QStringLiteral("Ο μαθητής δεν διαγράφηκε");
         run(db,
-            QStringLiteral(
-                "DELETE FROM step WHERE exercise_id IN (SELECT id FROM exercise WHERE pupil_id = ?)"),
+            QStringLiteral("DELETE FROM step WHERE exercise_id IN (SELECT id FROM exercise WHERE "
+                           "pupil_id = ?)"),
             {pupilId}, doing);
         run(db, QStringLiteral("DELETE FROM exercise WHERE pupil_id = ?"), {pupilId}, doing);
         run(db, QStringLiteral("DELETE FROM pupil WHERE id = ?"), {pupilId}, doing);
@@ -343,40 +339,76 @@ void TeacherStore::removePupil(const QString& pupilId) {
     }
     if (!db.commit()) {
         db.rollback();
-        throw StoreError(
-            QStringLiteral("Ο μαθητής δεν διαγράφηκε: %1").arg(db.lastError().text()));
+        throw StoreError(QStringLiteral("Ο μαθητής δεν διαγράφηκε: %1").arg(db.lastError().text()));
     }
 }
 
 QList<QStringList> TeacherStore::pupilRecords(const QString& pupilId) {
     const QStringList columns = {
-        QStringLiteral("p.class"), QStringLiteral("p.name"), QStringLiteral("p.added_at"),
-        QStringLiteral("e.id"), QStringLiteral("e.machine"), QStringLiteral("e.version"),
-        QStringLiteral("e.started_at"), QStringLiteral("e.ended_at"), QStringLiteral("e.mode"),
-        QStringLiteral("e.dividend_digits"), QStringLiteral("e.divisor_digits"),
-        QStringLiteral("e.pace"), QStringLiteral("e.dividend"), QStringLiteral("e.divisor"),
-        QStringLiteral("e.quotient"), QStringLiteral("e.remainder"),
+        QStringLiteral("p.class"),
+        QStringLiteral("p.name"),
+        QStringLiteral("p.added_at"),
+        QStringLiteral("e.id"),
+        QStringLiteral("e.machine"),
+        QStringLiteral("e.version"),
+        QStringLiteral("e.started_at"),
+        QStringLiteral("e.ended_at"),
+        QStringLiteral("e.mode"),
+        QStringLiteral("e.dividend_digits"),
+        QStringLiteral("e.divisor_digits"),
+        QStringLiteral("e.pace"),
+        QStringLiteral("e.dividend"),
+        QStringLiteral("e.divisor"),
+        QStringLiteral("e.quotient"),
+        QStringLiteral("e.remainder"),
         QStringLiteral("CASE WHEN e.finished THEN 1 ELSE 0 END"),
-        QStringLiteral("e.quotient_digits"), QStringLiteral("e.too_large"),
-        QStringLiteral("e.too_small"), QStringLiteral("e.refused_product_digits"),
-        QStringLiteral("e.refused_difference_digits"), QStringLiteral("e.backs"),
-        QStringLiteral("e.helps"), QStringLiteral("e.seconds"), QStringLiteral("s.seq"),
-        QStringLiteral("s.ms"), QStringLiteral("s.kind"), QStringLiteral("s.place"),
-        QStringLiteral("s.typed"), QStringLiteral("s.expected"),
+        QStringLiteral("e.quotient_digits"),
+        QStringLiteral("e.too_large"),
+        QStringLiteral("e.too_small"),
+        QStringLiteral("e.refused_product_digits"),
+        QStringLiteral("e.refused_difference_digits"),
+        QStringLiteral("e.backs"),
+        QStringLiteral("e.helps"),
+        QStringLiteral("e.seconds"),
+        QStringLiteral("s.seq"),
+        QStringLiteral("s.ms"),
+        QStringLiteral("s.kind"),
+        QStringLiteral("s.place"),
+        QStringLiteral("s.typed"),
+        QStringLiteral("s.expected"),
         QStringLiteral("CASE WHEN s.taken THEN 1 WHEN NOT s.taken THEN 0 END")};
-    const QStringList names = {
-        QStringLiteral("class"), QStringLiteral("name"), QStringLiteral("added_at"),
-        QStringLiteral("exercise_id"), QStringLiteral("machine"), QStringLiteral("version"),
-        QStringLiteral("started_at"), QStringLiteral("ended_at"), QStringLiteral("mode"),
-        QStringLiteral("dividend_digits"), QStringLiteral("divisor_digits"),
-        QStringLiteral("pace"), QStringLiteral("dividend"), QStringLiteral("divisor"),
-        QStringLiteral("quotient"), QStringLiteral("remainder"), QStringLiteral("finished"),
-        QStringLiteral("quotient_digits"), QStringLiteral("too_large"),
-        QStringLiteral("too_small"), QStringLiteral("refused_product_digits"),
-        QStringLiteral("refused_difference_digits"), QStringLiteral("backs"),
-        QStringLiteral("helps"), QStringLiteral("seconds"), QStringLiteral("seq"),
-        QStringLiteral("ms"), QStringLiteral("kind"), QStringLiteral("place"),
-        QStringLiteral("typed"), QStringLiteral("expected"), QStringLiteral("taken")};
+    const QStringList names = {QStringLiteral("class"),
+                               QStringLiteral("name"),
+                               QStringLiteral("added_at"),
+                               QStringLiteral("exercise_id"),
+                               QStringLiteral("machine"),
+                               QStringLiteral("version"),
+                               QStringLiteral("started_at"),
+                               QStringLiteral("ended_at"),
+                               QStringLiteral("mode"),
+                               QStringLiteral("dividend_digits"),
+                               QStringLiteral("divisor_digits"),
+                               QStringLiteral("pace"),
+                               QStringLiteral("dividend"),
+                               QStringLiteral("divisor"),
+                               QStringLiteral("quotient"),
+                               QStringLiteral("remainder"),
+                               QStringLiteral("finished"),
+                               QStringLiteral("quotient_digits"),
+                               QStringLiteral("too_large"),
+                               QStringLiteral("too_small"),
+                               QStringLiteral("refused_product_digits"),
+                               QStringLiteral("refused_difference_digits"),
+                               QStringLiteral("backs"),
+                               QStringLiteral("helps"),
+                               QStringLiteral("seconds"),
+                               QStringLiteral("seq"),
+                               QStringLiteral("ms"),
+                               QStringLiteral("kind"),
+                               QStringLiteral("place"),
+                               QStringLiteral("typed"),
+                               QStringLiteral("expected"),
+                               QStringLiteral("taken")};
     QSqlQuery query = run(db,
                           QStringLiteral("SELECT %1 FROM pupil p "
                                          "LEFT JOIN exercise e ON e.pupil_id = p.id "

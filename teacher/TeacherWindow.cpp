@@ -43,7 +43,8 @@ QTableView* makeTable(QWidget* parent, QAbstractItemModel* model, const QString&
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setAlternatingRowColors(true);
     view->verticalHeader()->hide();
-    view->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    view->horizontalHeader()->setDefaultAlignment(
+        Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     view->setAccessibleName(name);
     view->setWordWrap(false);
     return view;
@@ -67,18 +68,18 @@ TeacherWindow::TeacherWindow(TeacherStore& store, Feedback* cues, const QString&
 void TeacherWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Αρχείο"));
     file->addAction(QStringLiteral("Εξαγωγή του πίνακα σε CSV…"), this, [this] {
-        const QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Εξαγωγή του πίνακα σε CSV"),
-            QStringLiteral("τάξη-%1.csv").arg(currentClass()),
-            QStringLiteral("Αρχεία CSV (*.csv)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Εξαγωγή του πίνακα σε CSV"),
+                                         QStringLiteral("τάξη-%1.csv").arg(currentClass()),
+                                         QStringLiteral("Αρχεία CSV (*.csv)"));
         if (!path.isEmpty() && exportCsv(path))
             statusBar()->showMessage(QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
     });
     file->addAction(QStringLiteral("Αναφορά σε PDF…"), this, [this] {
-        const QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Αναφορά σε PDF"),
-            QStringLiteral("αναφορά-%1.pdf").arg(currentClass()),
-            QStringLiteral("Αρχεία PDF (*.pdf)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Αναφορά σε PDF"),
+                                         QStringLiteral("αναφορά-%1.pdf").arg(currentClass()),
+                                         QStringLiteral("Αρχεία PDF (*.pdf)"));
         if (!path.isEmpty() && exportReport(path))
             statusBar()->showMessage(QStringLiteral("Η αναφορά γράφτηκε στο «%1».").arg(path));
     });
@@ -100,9 +101,9 @@ void TeacherWindow::createMenus() {
         if (pupilId.isEmpty())
             return complain(QStringLiteral("Διάλεξε πρώτα έναν μαθητή στον πίνακα."));
         bool ok = false;
-        const QString name = QInputDialog::getText(
-            this, QStringLiteral("Μετονομασία"), QStringLiteral("Το νέο όνομα:"),
-            QLineEdit::Normal, selectedPupilName(), &ok);
+        const QString name = QInputDialog::getText(this, QStringLiteral("Μετονομασία"),
+                                                   QStringLiteral("Το νέο όνομα:"),
+                                                   QLineEdit::Normal, selectedPupilName(), &ok);
         if (ok)
             renamePupil(name);
     });
@@ -112,10 +113,10 @@ void TeacherWindow::createMenus() {
     pupils->addAction(QStringLiteral("Εξαγωγή των εγγραφών του μαθητή σε CSV…"), this, [this] {
         if (pupilId.isEmpty())
             return complain(QStringLiteral("Διάλεξε πρώτα έναν μαθητή στον πίνακα."));
-        const QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Οι εγγραφές του μαθητή"),
-            QStringLiteral("%1.csv").arg(selectedPupilName()),
-            QStringLiteral("Αρχεία CSV (*.csv)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Οι εγγραφές του μαθητή"),
+                                         QStringLiteral("%1.csv").arg(selectedPupilName()),
+                                         QStringLiteral("Αρχεία CSV (*.csv)"));
         if (!path.isEmpty() && exportPupilRecords(path))
             statusBar()->showMessage(QStringLiteral("Οι εγγραφές γράφτηκαν στο «%1».").arg(path));
     });
@@ -171,10 +172,12 @@ void TeacherWindow::createPages() {
     classView = makeTable(tabs, classRows, QStringLiteral("Ο πίνακας της τάξης"));
     classView->setSortingEnabled(true);
     classView->sortByColumn(ClassTableModel::Name, Qt::AscendingOrder);
-    classView->horizontalHeader()->setMinimumHeight(48);
-    classView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    classView->horizontalHeader()->setSectionResizeMode(ClassTableModel::Name,
-                                                        QHeaderView::Stretch);
+    // The names as wide as they are, the figures share the rest under headers
+    // of two or three lines, so the whole class table fits the window.
+    QHeaderView* header = classView->horizontalHeader();
+    header->setMinimumHeight(3 * fontMetrics().lineSpacing() + 8);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(ClassTableModel::Name, QHeaderView::ResizeToContents);
     auto* classPage = new QWidget(tabs);
     auto* classLayout = new QVBoxLayout(classPage);
     auto* hint = new QLabel(QStringLiteral("Διπλό κλικ ή Enter σε έναν μαθητή δείχνει τις "
@@ -186,8 +189,8 @@ void TeacherWindow::createPages() {
 
     auto* pupilPage = new QWidget(tabs);
     auto* pupilLayout = new QVBoxLayout(pupilPage);
-    pupilTitle = new QLabel(QStringLiteral("Διάλεξε έναν μαθητή στον πίνακα της τάξης."),
-                            pupilPage);
+    pupilTitle =
+        new QLabel(QStringLiteral("Διάλεξε έναν μαθητή στον πίνακα της τάξης."), pupilPage);
     QFont bold = pupilTitle->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -208,8 +211,7 @@ void TeacherWindow::createPages() {
     pupilLayout->addWidget(pupilTitle);
     pupilLayout->addWidget(split);
     auto* replayHint = new QLabel(
-        QStringLiteral("Διπλό κλικ ή Enter σε μια άσκηση την ξαναδείχνει στον πίνακα."),
-        pupilPage);
+        QStringLiteral("Διπλό κλικ ή Enter σε μια άσκηση την ξαναδείχνει στον πίνακα."), pupilPage);
     pupilLayout->addWidget(replayHint);
     tabs->addTab(pupilPage, QStringLiteral("Ο μαθητής"));
 
@@ -325,8 +327,8 @@ void TeacherWindow::showPupil(const QString& id) {
     try {
         exerciseRows->setRows(store.exercises(id, period()));
         QChart* old = chartView->chart();
-        chartView->setChart(WeeklyChart::make(store.weeks(id, period()),
-                                              QStringLiteral("Πρόοδος ανά εβδομάδα")));
+        chartView->setChart(
+            WeeklyChart::make(store.weeks(id, period()), QStringLiteral("Πρόοδος ανά εβδομάδα")));
         delete old;
     } catch (const StoreError& e) {
         complain(e.text);

@@ -17,9 +17,8 @@ QList<Bucket> buckets(const QList<WeekSummary>& weeks) {
     const bool byMonth = weeks.size() > 53;
     const QLocale greek(QLocale::Greek);
     for (const WeekSummary& week : weeks) {
-        const QString label = byMonth
-                                  ? greek.toString(week.monday, QStringLiteral("LLL yyyy"))
-                                  : week.monday.toString(QStringLiteral("dd/MM/yy"));
+        const QString label = byMonth ? greek.toString(week.monday, QStringLiteral("LLL yyyy"))
+                                      : week.monday.toString(QStringLiteral("dd/MM/yy"));
         if (out.isEmpty() || out.last().label != label) {
             out.append({label, week});
             continue;
@@ -72,9 +71,9 @@ QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
         exercises->append(i, s.exercises);
         if (s.quotientPlaces)
             share->append(i, 100.0 * s.rightFirstTime / s.quotientPlaces);
-        highest = std::max({highest, s.exercises,
-                            s.tooLarge + s.tooSmall + s.refusedProductDigits +
-                                s.refusedDifferenceDigits});
+        highest = std::max(
+            {highest, s.exercises,
+             s.tooLarge + s.tooSmall + s.refusedProductDigits + s.refusedDifferenceDigits});
     }
     auto* stacked = new QStackedBarSeries;
     stacked->append({tooLarge, tooSmall, product, difference});

@@ -73,17 +73,55 @@ inline ExerciseRecord exercise(const QString& pupilClass, const QString& name, Q
     return r;
 }
 
+// Steps written as the lesson goes: "q1:2/1" a quotient digit 2 typed at the
+// first position where 1 belonged, "p4/4" a product digit, "d1/1" a
+// difference digit, "H" Help, "B" Back.
+inline QList<StepRecord> steps(const QString& script) {
+    QList<StepRecord> out;
+    for (const QString& word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        StepRecord s;
+        s.seq = static_cast<int>(out.size()) + 1;
+        s.ms = 1500 * s.seq;
+        const QChar k = word.front();
+        if (k == QLatin1Char('H') || k == QLatin1Char('B')) {
+            s.kind = k == QLatin1Char('H') ? StepRecord::Kind::Help : StepRecord::Kind::Back;
+        } else {
+            QString digits = word.mid(1);
+            if (k == QLatin1Char('q')) {
+                s.kind = StepRecord::Kind::Quotient;
+                s.place = digits.section(QLatin1Char(':'), 0, 0).toInt();
+                digits = digits.section(QLatin1Char(':'), 1);
+            } else {
+                s.kind = k == QLatin1Char('p') ? StepRecord::Kind::Product
+                                               : StepRecord::Kind::Difference;
+            }
+            s.typed = digits.section(QLatin1Char('/'), 0, 0).toInt();
+            s.expected = digits.section(QLatin1Char('/'), 1).toInt();
+            s.taken = s.kind == StepRecord::Kind::Quotient || s.typed == s.expected;
+        }
+        out << s;
+    }
+    return out;
+}
+
+// E1 as a pupil worked it in the tutor: 2 is too large (14 cannot come off 8),
+// a look at the help, Back, then 1 with a product digit refused on the way.
+const QString e1Steps =
+    QStringLiteral("q1:2/1 p4/4 p1/1 H B q1:1/1 p5/7 p7/7 d1/1 q2:2/2 p4/4 p1/1 d0/0");
+
 inline QList<ExerciseRecord> exercises() {
     const QString d2 = QStringLiteral("Δ2");
     const QString anna = QStringLiteral("Άννα Παππά");
     const QString vasilis = QStringLiteral("Βασίλης Νίκου");
+    // E1: 84 / 7, a too-large first digit.
+    ExerciseRecord e1 = exercise(d2, anna, {2026, 12, 1}, 9, 84, 7, true, 40,
+                                 {{1, 2, 1}, {1, 1, 1}, {2, 2, 2}}, 1, 0, 1, 0, 1, 1);
+    e1.steps = steps(e1Steps);
     return {
-        // E1: 84 / 7, a too-large first digit.
-        exercise(d2, anna, {2026, 12, 1}, 9, 84, 7, true, 40, {{1, 2, 1}, {1, 1, 1}, {2, 2, 2}},
-                 1, 0, 1, 0, 1, 1),
+        e1,
         // E2: 1881 / 209, a too-small digit.
-        exercise(d2, anna, {2026, 12, 8}, 10, 1881, 209, true, 60, {{1, 8, 9}, {1, 9, 9}}, 0, 1,
-                 0, 2, 0, 1),
+        exercise(d2, anna, {2026, 12, 8}, 10, 1881, 209, true, 60, {{1, 8, 9}, {1, 9, 9}}, 0, 1, 0,
+                 2, 0, 1),
         // E3: 96 / 4 left after its first digit.
         exercise(d2, anna, {2026, 12, 15}, 9, 96, 4, false, 30, {{1, 2, 2}}, 0, 0, 0, 0, 0, 0),
         // E4: 50 / 5 without a mistake.
@@ -93,8 +131,8 @@ inline QList<ExerciseRecord> exercises() {
         exercise(d2, vasilis, {2026, 12, 20}, 9, 72, 6, true, 30,
                  {{1, 1, 1}, {2, 3, 2}, {2, 3, 2}, {2, 2, 2}}, 2, 0, 0, 0, 0, 2),
         // E6: 60 / 5 without a mistake.
-        exercise(d2, vasilis, {2026, 12, 21}, 9, 60, 5, true, 100, {{1, 1, 1}, {2, 2, 2}}, 0, 0,
-                 0, 0, 0, 0),
+        exercise(d2, vasilis, {2026, 12, 21}, 9, 60, 5, true, 100, {{1, 1, 1}, {2, 2, 2}}, 0, 0, 0,
+                 0, 0, 0),
         exercise(QStringLiteral("Ε1"), QStringLiteral("Ζωή"), {2026, 12, 3}, 9, 99, 9, true, 15,
                  {{1, 3, 1}, {1, 1, 1}, {2, 1, 1}}, 1, 0, 5, 5, 3, 1),
     };

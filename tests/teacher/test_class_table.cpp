@@ -100,8 +100,8 @@ private Q_SLOTS:
         QFETCH(QList<QStringList>, expected);
         // A pupil without exercises shows zeros, not blanks, in the counts.
         if (expected[1].at(1).isEmpty())
-            expected[1] = QStringList{"Βασίλης Νίκου", "0", "0", "", "", "0", "0", "0",
-                                      "0",             "0", "0", ""};
+            expected[1] =
+                QStringList{"Βασίλης Νίκου", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""};
         ClassTableModel model;
         model.setRows(store(kind).classTable(QStringLiteral("Δ2"), Period{first, last}));
         QList<QStringList> shown;
@@ -230,13 +230,14 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         const QList<QStringList> rows = store(kind).pupilRecords(
             pupilId(kind, QStringLiteral("Δ2"), QStringLiteral("Άννα Παππά")));
-        // A header, then E1's 4 steps, E2's 3 and E3's 1.
-        QCOMPARE(rows.size(), 1 + 4 + 3 + 1);
+        // A header, then E1's 13 steps, E2's 3 and E3's 1.
+        QCOMPARE(rows.size(), 1 + 13 + 3 + 1);
         const int started = rows[0].indexOf(QStringLiteral("started_at"));
         const int kindColumn = rows[0].indexOf(QStringLiteral("kind"));
         QCOMPARE(rows[1].at(started), QStringLiteral("2026-12-01T09:00:00.000+00:00"));
-        QCOMPARE(rows[2].at(kindColumn), QStringLiteral("back"));
-        QCOMPARE(rows[8].at(rows[0].indexOf(QStringLiteral("finished"))), QStringLiteral("0"));
+        QCOMPARE(rows[4].at(kindColumn), QStringLiteral("help"));
+        QCOMPARE(rows[5].at(kindColumn), QStringLiteral("back"));
+        QCOMPARE(rows[17].at(rows[0].indexOf(QStringLiteral("finished"))), QStringLiteral("0"));
         // Nobody else's.
         for (const QStringList& row : rows.mid(1))
             QCOMPARE(row.at(1), QStringLiteral("Άννα Παππά"));
@@ -275,13 +276,13 @@ private Q_SLOTS:
         const QString zoi = pupilId(kind, QStringLiteral("Ε1"), QStringLiteral("Ζωή"));
         s.removePupil(zoi);
         QSqlQuery count(s.database());
-        QVERIFY(count.exec(QStringLiteral(
-            "SELECT (SELECT count(*) FROM exercise), (SELECT count(*) FROM step), "
-            "(SELECT count(*) FROM pupil)")));
+        QVERIFY(count.exec(
+            QStringLiteral("SELECT (SELECT count(*) FROM exercise), (SELECT count(*) FROM step), "
+                           "(SELECT count(*) FROM pupil)")));
         QVERIFY(count.next());
-        // Six exercises of Δ2 and their 4 + 3 + 1 + 2 + 6 + 2 steps stay.
+        // Six exercises of Δ2 and their 13 + 3 + 1 + 2 + 6 + 2 steps stay.
         QCOMPARE(count.value(0).toInt(), 6);
-        QCOMPARE(count.value(1).toInt(), 18);
+        QCOMPARE(count.value(1).toInt(), 27);
         QCOMPARE(count.value(2).toInt(), 4);
         QCOMPARE(s.classTable(QStringLiteral("Δ2"), {}).size(), 3);
     }

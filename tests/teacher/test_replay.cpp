@@ -5,6 +5,7 @@
 #include "Board.h"
 #include "Engine.h"
 #include "ExerciseState.h"
+#include "FixtureStore.h"
 #include "Look.h"
 #include "NumberText.h"
 #include "ReplayBoard.h"
@@ -89,9 +90,9 @@ QImage boardPicture(QWidget& form, const QList<QWidget*>& windowsOwn) {
             w->hide();
             hidden << w;
         }
-    const QImage picture =
-        form.grab(QRect(0, 0, toPixels(9120), toPixels(6285))).toImage().convertToFormat(
-            QImage::Format_RGB32);
+    const QImage picture = form.grab(QRect(0, 0, toPixels(9120), toPixels(6285)))
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
     for (QWidget* w : hidden)
         w->show();
     return picture;
@@ -107,16 +108,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dividend");
         QTest::addColumn<QString>("divisor");
         QTest::addColumn<QString>("script");
-        QTest::newRow("84/7 without a mistake") << "84" << "7" << "1 7 1 2 41 0";
-        QTest::newRow("84/7 too large, Help, Back") << "84" << "7" << "2 41 H B 1 7 1 2 41 0";
-        QTest::newRow("1881/209 too small, Back") << "1881" << "209" << "0 8 2761 902 B 9 1881 0";
-        QTest::newRow("1881/209 too small, the next digit without Back")
-            << "1881" << "209" << "0 8 2761 902 9 1881 0";
-        QTest::newRow("84/7 refused product and difference digits")
-            << "84" << "7" << "1 5 7 3 1 2 4 9 1 0";
-        QTest::newRow("636/6 zeros, a wrong one first") << "636" << "6" << "0 1 6 0 0 6 63 0";
-        QTest::newRow("84/7 left with the mistake display up") << "84" << "7" << "3 12 H";
-        QTest::newRow("1881/209 left after its first product") << "1881" << "209" << "0 9 1881";
+        QTest::newRow("84/7 without a mistake") << "84"
+                                                << "7"
+                                                << "1 7 1 2 41 0";
+        QTest::newRow("84/7 too large, Help, Back") << "84"
+                                                    << "7"
+                                                    << "2 41 H B 1 7 1 2 41 0";
+        QTest::newRow("1881/209 too small, Back") << "1881"
+                                                  << "209"
+                                                  << "0 8 2761 902 B 9 1881 0";
+        QTest::newRow("1881/209 too small, the next digit without Back") << "1881"
+                                                                         << "209"
+                                                                         << "0 8 2761 902 9 1881 0";
+        QTest::newRow("84/7 refused product and difference digits") << "84"
+                                                                    << "7"
+                                                                    << "1 5 7 3 1 2 4 9 1 0";
+        QTest::newRow("636/6 zeros, a wrong one first") << "636"
+                                                        << "6"
+                                                        << "0 1 6 0 0 6 63 0";
+        QTest::newRow("84/7 left with the mistake display up") << "84"
+                                                               << "7"
+                                                               << "3 12 H";
+        QTest::newRow("1881/209 left after its first product") << "1881"
+                                                               << "209"
+                                                               << "0 9 1881";
     }
     void finalBoardIsThePupils() {
         QFETCH(QString, dividend);
@@ -156,6 +171,25 @@ private Q_SLOTS:
         QCOMPARE(replay.position(), record.steps.size() / 2);
         while (replay.stepForward()) {
         }
+        QVERIFY(boardPicture(replay.form(), {}) == pupils);
+    }
+
+    // The fixture's first exercise, as the teacher's view reads it back, ends on
+    // the board of the same keys typed in the tutor.
+    void fixtureExerciseReplays() {
+        Tutor t;
+        Pupil(t).work("84", "7", "2 41 H B 1 5 7 1 2 41 0");
+        QList<QWidget*> windowsOwn;
+        const SetupElements& ui = t.ui();
+        windowsOwn << ui.Txt_info1 << ui.Txt_info2 << ui.Fra_custom << ui.Fra_pshfia
+                   << ui.Lbl_pshfia << ui.Cmd_start << ui.Lbl_start << ui.Cmd_flag << ui.Lbl_flag;
+        const QImage pupils = boardPicture(*t.board().Lbl_D(1).parentWidget(), windowsOwn);
+        ReplayBoard replay;
+        replay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&replay));
+        replay.load(fixture::exercises().first());
+        replay.seek(replay.stepCount());
+        QCOMPARE(replay.position(), 13);
         QVERIFY(boardPicture(replay.form(), {}) == pupils);
     }
 
