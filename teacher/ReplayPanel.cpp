@@ -25,7 +25,7 @@ ReplayPanel::ReplayPanel(Feedback* cues, QWidget* parent) : QWidget(parent) {
         b->setAccessibleName(name);
         return b;
     };
-    fromStart = button(QStringLiteral("⏮ Από την αρχή"), QStringLiteral("Από την αρχή"));
+    fromStart = button(QStringLiteral("Από την αρχή"), QStringLiteral("Από την αρχή"));
     back = button(QStringLiteral("◀ Βήμα πίσω"), QStringLiteral("Ένα βήμα πίσω"));
     playPause = button(QStringLiteral("▶ Παίξε"), QStringLiteral("Παίξε"));
     forward = button(QStringLiteral("Βήμα μπροστά ▶"), QStringLiteral("Ένα βήμα μπροστά"));
@@ -176,7 +176,7 @@ void ReplayPanel::updateControls() {
     back->setEnabled(any && replay->position() > 0);
     forward->setEnabled(any && replay->position() < replay->stepCount());
     playPause->setEnabled(any);
-    playPause->setText(playing() ? QStringLiteral("⏸ Παύση") : QStringLiteral("▶ Παίξε"));
+    playPause->setText(playing() ? QStringLiteral("Παύση") : QStringLiteral("▶ Παίξε"));
     playPause->setAccessibleName(playing() ? QStringLiteral("Παύση") : QStringLiteral("Παίξε"));
     where->setText(any || !replay->record().id.isNull() ? stepText() : QString());
 }
