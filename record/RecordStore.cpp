@@ -356,6 +356,8 @@ std::optional<int> RecordStore::insertPupil(const QString& id, const QString& pu
     return q->numRowsAffected();
 }
 
+// Without a conflict target: naming one needs the right to read the column, which
+// a pupils' machine has not on a school's server.
 std::optional<int> RecordStore::insertExercise(const ExerciseRecord& r, const QString& pupilId) {
     QSqlQuery* q = prepared(
         insertExerciseQuery_,
@@ -364,7 +366,7 @@ std::optional<int> RecordStore::insertExercise(const ExerciseRecord& r, const QS
         "quotient_digits, too_large, too_small, refused_product_digits, "
         "refused_difference_digits, backs, helps, seconds) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (id) DO NOTHING");
+        "ON CONFLICT DO NOTHING");
     if (!q)
         return std::nullopt;
     const auto digits = [](int n) { return n > 0 ? std::optional<int>(n) : std::nullopt; };
@@ -478,6 +480,48 @@ std::optional<QString> RecordStore::pupilId(const QString& pupilClass, const QSt
     return std::nullopt;
 }
 
+// On SQLite the transaction takes the write lock at once: one that began as a
+// reader could not become a writer while another tutor writes, and would fail
+// where waiting its turn succeeds.
+bool RecordStore::begin() {
+    if (!isPostgres(db_)) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            error_ = driverText(q.lastError());
+            return false;
+        }
+        return true;
+    }
+    if (!db_.transaction()) {
+        error_ = driverText(db_.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool RecordStore::commit() {
+    if (!isPostgres(db_)) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            error_ = driverText(q.lastError());
+            return false;
+        }
+        return true;
+    }
+    if (!db_.commit()) {
+        error_ = driverText(db_.lastError());
+        return false;
+    }
+    return true;
+}
+
+void RecordStore::rollback() {
+    if (!isPostgres(db_))
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    else
+        db_.rollback();
+}
+
 RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
     const PupilNameCheck name = checkPupilName(r.pupilName);
     if (r.id.isNull() || !name.accepted() || name.name != r.pupilName ||
@@ -493,15 +537,13 @@ RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
     const auto failed = [&] {
         error_ =
             QStringLiteral("Η άσκηση δεν γράφτηκε στην αποθήκη %1: %2.").arg(storeName_, error_);
-        db_.rollback();
+        rollback();
         // The pupil may be gone, or the connection: look both up afresh.
         pupilIds_.clear();
         return Written::Failed;
     };
-    if (!db_.transaction()) {
-        error_ = driverText(db_.lastError());
+    if (!begin())
         return failed();
-    }
     const std::optional<QString> pupil = pupilId(r.pupilClass, r.pupilName);
     if (!pupil)
         return failed();
@@ -511,16 +553,14 @@ RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
         return failed();
     if (*inserted == 0) {
         // Sent before, with its steps, in the transaction that stored it.
-        db_.rollback();
+        rollback();
         return Written::AlreadyStored;
     }
     for (const StepRecord& step : r.steps) {
         if (!insertStep(exerciseId, step))
             return failed();
     }
-    if (!db_.commit()) {
-        error_ = driverText(db_.lastError());
+    if (!commit())
         return failed();
-    }
     return Written::Written;
 }

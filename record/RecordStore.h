@@ -64,6 +64,9 @@ private:
     bool migrate(int from);
     bool fail(Failure failure, const QString& message);
     bool execScript(const QString& script);
+    bool begin();
+    bool commit();
+    void rollback();
     QSqlQuery* prepared(std::unique_ptr<QSqlQuery>& query, const char* sql);
     std::optional<QString> pupilId(const QString& pupilClass, const QString& name);
 
