@@ -40,6 +40,8 @@ public:
     bool cuesAreOn() const { return cuesOn; }
 
     Board& board() { return *boardElements; }
+    // The lesson itself, for a generator that works exercises on this board.
+    Engine& engine() { return *lesson; }
     // The form the board is drawn on, as the tutor's window draws it.
     QWidget& form() { return *boardForm; }
 

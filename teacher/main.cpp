@@ -69,7 +69,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     display.release();
     installGreekQtTexts(app);
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VELMORA_TEACHER_APP_ID)));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/" VELMORA_TEACHER_APP_ID ".png").arg(size));
+    QApplication::setWindowIcon(icon);
 
     const auto fail = [&](const QString& text) {
         say(text);
