@@ -32,6 +32,7 @@ public:
     void restart();
 
     QPushButton* playButton() const { return playPause; }
+    QComboBox* speedBox() const { return speedChoice; }
 
 Q_SIGNALS:
     void reachedEnd();
