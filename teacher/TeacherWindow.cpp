@@ -67,22 +67,25 @@ TeacherWindow::TeacherWindow(TeacherStore& store, Feedback* cues, const QString&
 
 void TeacherWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Αρχείο"));
-    file->addAction(QStringLiteral("Εξαγωγή του πίνακα σε CSV…"), this, [this] {
-        const QString path =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Εξαγωγή του πίνακα σε CSV"),
-                                         QStringLiteral("τάξη-%1.csv").arg(currentClass()),
-                                         QStringLiteral("Αρχεία CSV (*.csv)"));
-        if (!path.isEmpty() && exportCsv(path))
-            statusBar()->showMessage(QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
-    });
-    file->addAction(QStringLiteral("Αναφορά σε PDF…"), this, [this] {
-        const QString path =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Αναφορά σε PDF"),
-                                         QStringLiteral("αναφορά-%1.pdf").arg(currentClass()),
-                                         QStringLiteral("Αρχεία PDF (*.pdf)"));
-        if (!path.isEmpty() && exportReport(path))
-            statusBar()->showMessage(QStringLiteral("Η αναφορά γράφτηκε στο «%1».").arg(path));
-    });
+    file->addAction(
+        QStringLiteral("Εξαγωγή του πίνακα σε CSV…"), QKeySequence(Qt::CTRL | Qt::Key_E), this,
+        [this] {
+            const QString path =
+                QFileDialog::getSaveFileName(this, QStringLiteral("Εξαγωγή του πίνακα σε CSV"),
+                                             QStringLiteral("τάξη-%1.csv").arg(currentClass()),
+                                             QStringLiteral("Αρχεία CSV (*.csv)"));
+            if (!path.isEmpty() && exportCsv(path))
+                statusBar()->showMessage(QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
+        });
+    file->addAction(
+        QStringLiteral("Αναφορά σε PDF…"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
+            const QString path =
+                QFileDialog::getSaveFileName(this, QStringLiteral("Αναφορά σε PDF"),
+                                             QStringLiteral("αναφορά-%1.pdf").arg(currentClass()),
+                                             QStringLiteral("Αρχεία PDF (*.pdf)"));
+            if (!path.isEmpty() && exportReport(path))
+                statusBar()->showMessage(QStringLiteral("Η αναφορά γράφτηκε στο «%1».").arg(path));
+        });
     file->addAction(QStringLiteral("Εκτύπωση…"), QKeySequence::Print, this, [this] { print(); });
     file->addSeparator();
     file->addAction(QStringLiteral("Έξοδος"), QKeySequence::Quit, this, [this] { close(); });

@@ -17,6 +17,8 @@ export XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8 T
 mkdir -m 0700 "$work/runtime"
 "$make_fixture" "$work/record.sqlite"
 start_x_server 1280x900x24
+# The suite runs offscreen; this program goes to the X server.
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP
 
 # Pixels of one colour in a part of the last screenshot.
 pixels() { # colour WxH+X+Y
@@ -29,15 +31,18 @@ more_than() { # colour WxH+X+Y count
 csv_names() { python3 -c '
 import csv, sys
 print(",".join(r[0] for r in list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8-sig")))[1:]))' "$1"; }
-# Opens the File menu and runs its n-th item, then answers the file dialog.
-file_menu() { # item path
-    xdotool mousemove 30 8 click 1
+# Waits for a window of this title to be shown.
+window() { # title seconds
+    timeout "$2" xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
+        { shot; fail "no window «$1» after $2 s; the program said: $(cat "$work/app.log")"; }
+}
+# Runs a File menu item by its key, then answers the file dialog it opens.
+save_as() { # key dialog-title path
+    xdotool key "$1"
+    window "$2" 30
     sleep 0.5
-    for _ in $(seq "$1"); do xdotool key Down; done
-    xdotool key Return
-    sleep 1
     xdotool key ctrl+a
-    xdotool type --delay 20 "$2"
+    xdotool type --delay 20 "$3"
     xdotool key Return
 }
 wait_file() { # path seconds
@@ -51,17 +56,17 @@ wait_file() { # path seconds
 
 "$teacher" --record "$work/record.sqlite" --class Δ2 >"$work/app.log" 2>&1 &
 app_pid=$!
-xdotool search --sync --onlyvisible --name 'Velmora — η τάξη μου' >/dev/null
+window 'Velmora — η τάξη μου' 60
 # The window without a window manager stands at the screen's corner; the
 # table's rows are at 150, 180 and 210, its headers at 110.
-wait_for 10 "the class table" more_than '#ffffff' 1100x80+20+140 50000
+wait_for 30 "the class table" more_than '#ffffff' 1100x80+20+140 50000
 
 # Sorted by "right the first time": once ascending, twice descending.
 xdotool mousemove 445 110 click 1
 sleep 0.3
 xdotool mousemove 445 110 click 1
 sleep 0.5
-file_menu 1 "$work/sorted.csv"
+save_as ctrl+e 'Εξαγωγή του πίνακα σε CSV' "$work/sorted.csv"
 wait_file "$work/sorted.csv" 10
 [ "$(csv_names "$work/sorted.csv")" = "Βασίλης Νίκου,Άννα Παππά,Γιώργος Κ." ] ||
     fail "the table is not sorted by the share right first: $(csv_names "$work/sorted.csv")"
@@ -92,7 +97,7 @@ shot
 compare -metric AE "$work/shot.png" "$work/replayed.png" null: 2>"$work/ae" ||
     fail "the board still changes after the replay's end ($(cat "$work/ae") pixels)"
 
-file_menu 2 "$work/report.pdf"
+save_as ctrl+r 'Αναφορά σε PDF' "$work/report.pdf"
 wait_file "$work/report.pdf" 15
 sleep 1
 pdftotext "$work/report.pdf" "$work/report.txt"
