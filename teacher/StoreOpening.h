@@ -3,16 +3,32 @@
 
 #include "TeacherCommandLine.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <memory>
 
 class RecordStore;
 
-// The store the tutor writes, opened for the teacher through the record's own
-// settings: the one the command line names, else the configuration's. The
-// teacher's program reads a store and never makes one: a SQLite file that is
-// not there is an error, not a new store. The class the command line or the
-// configuration names, if any, comes back in *pupilClass. On failure, a Greek
-// reason in *error.
-std::unique_ptr<RecordStore> OpenTeacherStore(const TeacherChoices& choices, QString* error,
-                                              QString* pupilClass);
+// The teacher's connection to the store the tutor writes.
+class TeacherConnection {
+public:
+    explicit TeacherConnection(std::unique_ptr<RecordStore> postgres);
+    explicit TeacherConnection(QSqlDatabase sqlite);
+    ~TeacherConnection();
+    TeacherConnection(const TeacherConnection&) = delete;
+    TeacherConnection& operator=(const TeacherConnection&) = delete;
+
+    QSqlDatabase database() const;
+
+private:
+    std::unique_ptr<RecordStore> record;
+    QSqlDatabase sqlite;
+};
+
+// Opens the store named by the command line, else by the configuration, read
+// with the record's own settings. The teacher's program reads a store and never
+// makes one: a SQLite file that is not there is an error, not a new store. The
+// class the command line or the configuration names, if any, comes back in
+// *pupilClass. On failure, a Greek reason in *error.
+std::unique_ptr<TeacherConnection> OpenTeacherStore(const TeacherChoices& choices, QString* error,
+                                                    QString* pupilClass);

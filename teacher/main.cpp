@@ -85,7 +85,8 @@ int main(int argc, char* argv[]) {
         return 1;
     };
     QString error, pupilClass;
-    const std::unique_ptr<RecordStore> record = OpenTeacherStore(choices, &error, &pupilClass);
+    const std::unique_ptr<TeacherConnection> record =
+        OpenTeacherStore(choices, &error, &pupilClass);
     if (!record)
         return fail(error);
     TeacherStore store(record->database());
