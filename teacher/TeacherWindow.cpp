@@ -92,13 +92,22 @@ void TeacherWindow::createMenus() {
 
     QMenu* pupils = menuBar()->addMenu(QStringLiteral("&Μαθητές"));
     pupils->addAction(QStringLiteral("Νέος μαθητής…"), this, [this] {
-        bool ok = false;
+        bool ok = true;
+        // A store without a class yet asks for the class first.
+        QString pupilClass = currentClass();
+        if (pupilClass.isEmpty())
+            pupilClass = QInputDialog::getText(this, QStringLiteral("Νέος μαθητής"),
+                                               QStringLiteral("Η τάξη (για παράδειγμα Δ2):"),
+                                               QLineEdit::Normal, QString(), &ok)
+                             .trimmed();
+        if (!ok || pupilClass.isEmpty())
+            return;
         const QString name = QInputDialog::getText(
             this, QStringLiteral("Νέος μαθητής"),
-            QStringLiteral("Το όνομα του μαθητή στην τάξη %1:").arg(currentClass()),
-            QLineEdit::Normal, QString(), &ok);
+            QStringLiteral("Το όνομα του μαθητή στην τάξη %1:").arg(pupilClass), QLineEdit::Normal,
+            QString(), &ok);
         if (ok)
-            addPupil(name);
+            addPupil(name, pupilClass);
     });
     pupils->addAction(QStringLiteral("Μετονομασία…"), this, [this] {
         if (pupilId.isEmpty())
@@ -425,13 +434,18 @@ bool TeacherWindow::exportPupilRecords(const QString& path) {
     return false;
 }
 
-void TeacherWindow::addPupil(const QString& name) {
+void TeacherWindow::addPupil(const QString& name, QString pupilClass) {
+    if (pupilClass.isEmpty())
+        pupilClass = currentClass();
     try {
-        pupilId = store.addPupil(currentClass(), name);
+        pupilId = store.addPupil(pupilClass, name);
     } catch (const StoreError& e) {
         return complain(e.text);
     }
-    refresh();
+    if (pupilClass == currentClass())
+        refresh();
+    else
+        fillClasses(pupilClass);
 }
 
 void TeacherWindow::renamePupil(const QString& name) {

@@ -51,7 +51,8 @@ public:
     bool exportCsv(const QString& path);
     bool exportReport(const QString& path);
     bool exportPupilRecords(const QString& path);
-    void addPupil(const QString& name);
+    // To the shown class, unless another is named.
+    void addPupil(const QString& name, QString pupilClass = {});
     void renamePupil(const QString& name);
     // After the teacher's confirmation in Greek, unless told it was given.
     void removePupil(bool confirmed = false);

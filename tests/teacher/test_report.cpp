@@ -2,6 +2,7 @@
 // The report's pages as a larger class fills them, to a PDF file and through
 // the printer's own engine, read back with pdftotext.
 #include "ClassReport.h"
+#include "CsvFile.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -74,6 +75,22 @@ private Q_SLOTS:
         }
         if (pupils == 23)
             QVERIFY(read[1].contains(QStringLiteral("Μαθητής 23")));
+    }
+
+    void csvFields_data() {
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("Greek, plain") << QStringList{"Άννα", "3"} << QByteArray("Άννα,3");
+        QTest::newRow("a comma and a quote") << QStringList{"Παππά, Άννα", "\"Ντίνα\""}
+                                             << QByteArray("\"Παππά, Άννα\",\"\"\"Ντίνα\"\"\"");
+        QTest::newRow("a line break") << QStringList{"α\nβ"} << QByteArray("\"α\nβ\"");
+        QTest::newRow("a formula is kept as text") << QStringList{"=HYPERLINK(\"x\")", "-5"}
+                                                   << QByteArray("\"'=HYPERLINK(\"\"x\"\")\",-5");
+    }
+    void csvFields() {
+        QFETCH(QStringList, row);
+        QFETCH(QByteArray, line);
+        QCOMPARE(CsvFile::text({row}), QByteArray("\xEF\xBB\xBF") + line + "\r\n");
     }
 
     // What the print dialog's printer gets is the same report.
