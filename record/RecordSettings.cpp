@@ -117,8 +117,14 @@ bool readFile(const QString& path, FileValues& values, QStringList& messages) {
     settings.beginGroup(QStringLiteral("record"));
     auto text = [&](const char* key, std::optional<QString>& into) {
         const QString k = QLatin1String(key);
-        if (settings.contains(k))
-            into = settings.value(k).toString().trimmed();
+        if (!settings.contains(k))
+            return;
+        // INI reads an unquoted comma as a list; a value here is one text.
+        const QVariant value = settings.value(k);
+        into = (value.typeId() == QMetaType::QStringList
+                    ? value.toStringList().join(QLatin1String(", "))
+                    : value.toString())
+                   .trimmed();
     };
     text("store", values.store);
     text("file", values.file);

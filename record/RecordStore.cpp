@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 #include <algorithm>
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <unistd.h>
 
 namespace {
@@ -20,10 +22,16 @@ namespace {
 const QString NotRecording =
     QStringLiteral(" Το πρόγραμμα διδάσκει χωρίς να κρατά το αρχείο της τάξης.");
 
+// The server's or the driver's words on one line, for standard error. Qt's
+// PostgreSQL driver adds the error's code in brackets, empty when the connection went.
 QString driverText(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
+    QString text = error.databaseText().simplified();
     if (text.isEmpty())
-        text = error.driverText().trimmed();
+        text = error.driverText().simplified();
+    if (text.endsWith(QLatin1String(" ()")))
+        text.chop(3);
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
     return text;
 }
 
@@ -87,6 +95,29 @@ void RecordStore::close() {
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
     }
+}
+
+void RecordStore::note(const QSqlError& error) {
+    error_ = driverText(error);
+    lastError_ = error;
+}
+
+// After a statement failed: true when the store itself is still there and it
+// was this statement it refused (a right, a rule of the tables), false when the
+// connection went or the store was busy.
+bool RecordStore::refusedStatement() const {
+    if (isPostgres(db_)) {
+        const QVariant handle = db_.driver() ? db_.driver()->handle() : QVariant();
+        // Qt's driver names the type by libpq's struct.
+        if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
+                                  qstrcmp(handle.typeName(), "PGconn*") != 0))
+            return false;
+        PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+        return connection && PQstatus(connection) == CONNECTION_OK;
+    }
+    // SQLITE_CONSTRAINT and its extended codes: the file is fine, the row is not.
+    const int code = lastError_.nativeErrorCode().toInt();
+    return (code & 0xff) == 19;
 }
 
 bool RecordStore::fail(Failure failure, const QString& message) {
@@ -161,7 +192,7 @@ bool RecordStore::openSqlite(const QString& file) {
 QString RecordStore::pragma(const char* text) {
     QSqlQuery q(db_);
     if (!q.exec(QLatin1String("PRAGMA ") + QLatin1String(text))) {
-        error_ = driverText(q.lastError());
+        note(q.lastError());
         return {};
     }
     return q.next() ? q.value(0).toString() : QString();
@@ -175,8 +206,9 @@ bool RecordStore::openPostgres(const QString& connection, const QString& name) {
     db_.setConnectOptions(QStringLiteral("connect_timeout=5 application_name=velmora ") +
                           connection);
     if (!db_.open())
-        return fail(Failure::ForNow,
-                    QStringLiteral("Ο %1 δεν απαντά: %2.").arg(name, driverText(db_.lastError())));
+        return fail(
+            Failure::ForNow,
+            QStringLiteral("Ο %1 δεν δέχεται σύνδεση: %2.").arg(name, driverText(db_.lastError())));
     return prepareSchema();
 }
 
@@ -197,7 +229,7 @@ bool RecordStore::prepareSchema() {
         if (!createSchema()) {
             // Another tutor may have made them at the same moment.
             if (!db_.isOpen() || !db_.tables().contains(QLatin1String("schema_version")))
-                return false;
+                return fail(Failure::ForThisRun, error_);
             failure_ = Failure::None;
         }
     }
@@ -283,7 +315,7 @@ QSqlQuery* RecordStore::prepared(std::unique_ptr<QSqlQuery>& query, const char* 
         // Left unprepared on failure, to be prepared again next time: the failure
         // may have been the connection's.
         if (!made->prepare(QLatin1String(sql))) {
-            error_ = driverText(made->lastError());
+            note(made->lastError());
             return nullptr;
         }
         query = std::move(made);
@@ -296,7 +328,7 @@ std::optional<int> RecordStore::selectSchemaVersion() {
     if (!q)
         return std::nullopt;
     if (!q->exec() || !q->next()) {
-        error_ = driverText(q->lastError());
+        note(q->lastError());
         return std::nullopt;
     }
     const int version = q->value(0).toInt();
@@ -310,7 +342,7 @@ std::optional<QStringList> RecordStore::selectClassNames(const QString& pupilCla
         return std::nullopt;
     q->bindValue(0, pupilClass);
     if (!q->exec()) {
-        error_ = driverText(q->lastError());
+        note(q->lastError());
         return std::nullopt;
     }
     QStringList names;
@@ -328,7 +360,7 @@ std::optional<std::optional<QString>> RecordStore::selectPupilId(const QString& 
     q->bindValue(0, pupilClass);
     q->bindValue(1, name);
     if (!q->exec()) {
-        error_ = driverText(q->lastError());
+        note(q->lastError());
         return std::nullopt;
     }
     std::optional<QString> id;
@@ -350,7 +382,7 @@ std::optional<int> RecordStore::insertPupil(const QString& id, const QString& pu
     q->bindValue(2, name);
     q->bindValue(3, recordTimeText(QDateTime::currentDateTimeUtc()));
     if (!q->exec()) {
-        error_ = driverText(q->lastError());
+        note(q->lastError());
         return std::nullopt;
     }
     return q->numRowsAffected();
@@ -398,7 +430,7 @@ std::optional<int> RecordStore::insertExercise(const ExerciseRecord& r, const QS
     for (int i = 0; i < values.size(); ++i)
         q->bindValue(i, values.at(i));
     if (!q->exec()) {
-        error_ = driverText(q->lastError());
+        note(q->lastError());
         return std::nullopt;
     }
     return q->numRowsAffected();
@@ -419,7 +451,7 @@ bool RecordStore::insertStep(const QString& exerciseId, const StepRecord& s) {
     q->bindValue(6, nullable(s.expected));
     q->bindValue(7, s.taken ? QVariant(*s.taken) : QVariant(QMetaType::fromType<bool>()));
     if (!q->exec()) {
-        error_ = driverText(q->lastError());
+        note(q->lastError());
         return false;
     }
     return true;
@@ -487,13 +519,13 @@ bool RecordStore::begin() {
     if (!isPostgres(db_)) {
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            error_ = driverText(q.lastError());
+            note(q.lastError());
             return false;
         }
         return true;
     }
     if (!db_.transaction()) {
-        error_ = driverText(db_.lastError());
+        note(db_.lastError());
         return false;
     }
     return true;
@@ -503,13 +535,13 @@ bool RecordStore::commit() {
     if (!isPostgres(db_)) {
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("COMMIT"))) {
-            error_ = driverText(q.lastError());
+            note(q.lastError());
             return false;
         }
         return true;
     }
     if (!db_.commit()) {
-        error_ = driverText(db_.lastError());
+        note(db_.lastError());
         return false;
     }
     return true;
@@ -518,7 +550,7 @@ bool RecordStore::commit() {
 void RecordStore::rollback() {
     if (!isPostgres(db_))
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-    else
+    else if (db_.isOpen()) // a connection the server closed has nothing to roll back
         db_.rollback();
 }
 
@@ -534,13 +566,15 @@ RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
         error_ = QStringLiteral("Η αποθήκη %1 δεν είναι ανοιχτή.").arg(storeName_);
         return Written::Failed;
     }
+    lastError_ = QSqlError();
     const auto failed = [&] {
         error_ =
             QStringLiteral("Η άσκηση δεν γράφτηκε στην αποθήκη %1: %2.").arg(storeName_, error_);
+        const bool refused = refusedStatement();
         rollback();
         // The pupil may be gone, or the connection: look both up afresh.
         pupilIds_.clear();
-        return Written::Failed;
+        return refused ? Written::Refused : Written::Failed;
     };
     if (!begin())
         return failed();

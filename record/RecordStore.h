@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -49,7 +50,10 @@ public:
     // name or a store that refuses leaves a Greek reason in errorMessage().
     Added addPupil(const QString& pupilClass, const QString& name);
 
-    enum class Written { Written, AlreadyStored, Invalid, Failed };
+    // Refused: the store is there but would not take this exercise (its pupil was
+    // removed and may not be added, a right is missing); others may go. Failed:
+    // the store went, or was busy; try again later.
+    enum class Written { Written, AlreadyStored, Invalid, Refused, Failed };
     // Writes an exercise with its steps in one transaction, finding or adding its
     // pupil. An exercise whose id the store has already is left as it is.
     Written writeExercise(const ExerciseRecord& record);
@@ -63,6 +67,8 @@ private:
     bool createSchema();
     bool migrate(int from);
     bool fail(Failure failure, const QString& message);
+    void note(const QSqlError& error);
+    bool refusedStatement() const;
     bool execScript(const QString& script);
     bool begin();
     bool commit();
@@ -85,6 +91,7 @@ private:
     QSqlDatabase db_;
     Failure failure_ = Failure::None;
     QString error_;
+    QSqlError lastError_;
     QHash<QString, QString> pupilIds_; // class + '\n' + name -> id
     std::unique_ptr<QSqlQuery> schemaVersionQuery_, classNamesQuery_, pupilIdQuery_,
         insertPupilQuery_, insertExerciseQuery_, insertStepQuery_;

@@ -8,9 +8,10 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 #include <QWaitCondition>
-#include <atomic>
+#include <algorithm>
 #include <deque>
 #include <variant>
 
@@ -46,10 +47,11 @@ public:
         }
         wake_.wakeOne();
     }
-    void requestStop() {
+    void requestStop(QDeadlineTimer deadline) {
         {
             QMutexLocker lock(&mutex_);
             stopping_ = true;
+            stopDeadline_ = deadline;
         }
         wake_.wakeOne();
     }
@@ -72,7 +74,8 @@ protected:
 
 private:
     bool openStore();
-    void sendWaiting();
+    void sendWaiting(QDeadlineTimer deadline);
+    bool questionWaits();
     void keep(const ExerciseRecord& record);
     void answer(const Task& task);
     void say(const QString& text) { Q_EMIT message(text); }
@@ -85,11 +88,13 @@ private:
     QWaitCondition wake_;
     std::deque<Task> tasks_;
     bool stopping_ = false;
+    QDeadlineTimer stopDeadline_;
 
     // The thread's own from here on.
     std::unique_ptr<RecordStore> store_;
     std::unique_ptr<Outbox> outbox_;
     QList<ExerciseRecord> unkept_; // when the outbox cannot be written
+    QSet<QUuid> setAside_;         // refused by the store: kept, tried at the next start
     bool refused_ = false;         // the store is not one to write in, this run
     bool saidDown_ = false;
     std::chrono::milliseconds retry_{0};
@@ -103,10 +108,12 @@ void WriterThread::run() {
     if (!outbox_->open(options_.outboxFile))
         say(outbox_->errorMessage());
     openStore();
-    sendWaiting();
+    // What waits from an earlier run goes first, in the loop, between questions.
+    waiting_ = outbox_->isOpen() ? outbox_->count(storeKey_) : 0;
     for (;;) {
         std::deque<Task> tasks;
         bool stopping = false;
+        QDeadlineTimer stopDeadline;
         {
             QMutexLocker lock(&mutex_);
             const bool somethingWaits = (waiting_ > 0 || !unkept_.isEmpty()) && !refused_;
@@ -114,18 +121,32 @@ void WriterThread::run() {
                 wake_.wait(&mutex_, somethingWaits ? nextTry_ : QDeadlineTimer::Forever);
             tasks.swap(tasks_);
             stopping = stopping_;
+            stopDeadline = stopDeadline_;
         }
         for (const Task& task : tasks)
             answer(task);
-        // On the way out, a store that is down is not tried again: what waits is in
-        // the outbox for the next start.
-        if (!stopping || store_->isOpen())
-            sendWaiting();
-        if (stopping)
+        if (stopping) {
+            // Handed over while the last ones were answered: into the outbox too.
+            for (const Task& task : takeLeft())
+                answer(task);
+            // A store that is down is not tried again on the way out, and one that
+            // is up gets what fits before the exit's deadline; the rest waits in
+            // the outbox for the next start.
+            if (store_->isOpen())
+                sendWaiting(stopDeadline);
             break;
+        }
+        sendWaiting(QDeadlineTimer::Forever);
     }
     store_.reset();
     outbox_.reset();
+}
+
+bool WriterThread::questionWaits() {
+    QMutexLocker lock(&mutex_);
+    return std::any_of(tasks_.cbegin(), tasks_.cend(), [](const Task& task) {
+        return !std::holds_alternative<ExerciseRecord>(task);
+    });
 }
 
 bool WriterThread::openStore() {
@@ -172,10 +193,13 @@ void WriterThread::answer(const Task& task) {
         std::optional<QStringList> names;
         if (open)
             names = store_->classNames(settings_.pupilClass);
-        if (names)
+        if (names) {
             Q_EMIT classNamesReady(*names);
-        else
+        } else {
             Q_EMIT classNamesFailed(store_->errorMessage());
+            // Most often the connection went: the next question connects afresh.
+            store_->close();
+        }
         return;
     }
     const auto& add = std::get<AddRequest>(task);
@@ -196,13 +220,16 @@ void WriterThread::answer(const Task& task) {
         Q_EMIT pupilAdded(check.name, true);
         break;
     case RecordStore::Added::Refused:
+        Q_EMIT pupilRefused(store_->errorMessage());
+        break;
     case RecordStore::Added::Failed:
         Q_EMIT pupilRefused(store_->errorMessage());
+        store_->close();
         break;
     }
 }
 
-void WriterThread::sendWaiting() {
+void WriterThread::sendWaiting(QDeadlineTimer deadline) {
     if (refused_)
         return;
     if (!store_->isOpen() && (!nextTry_.hasExpired() || !openStore())) {
@@ -212,11 +239,19 @@ void WriterThread::sendWaiting() {
     for (;;) {
         QList<ExerciseRecord> batch = unkept_;
         const bool fromOutbox = batch.isEmpty() && outbox_->isOpen();
-        if (fromOutbox)
-            batch = outbox_->waiting(storeKey_);
+        if (fromOutbox) {
+            batch = outbox_->waiting(storeKey_, 100 + int(setAside_.size()));
+            batch.removeIf([&](const ExerciseRecord& r) { return setAside_.contains(r.id); });
+        }
         if (batch.isEmpty())
             break;
         for (const ExerciseRecord& record : batch) {
+            // A pupil waiting for the class's names comes before a backlog.
+            if (deadline.hasExpired() || questionWaits()) {
+                waiting_ = 1;
+                nextTry_ = QDeadlineTimer(0);
+                return;
+            }
             switch (store_->writeExercise(record)) {
             case RecordStore::Written::Written:
             case RecordStore::Written::AlreadyStored:
@@ -224,6 +259,15 @@ void WriterThread::sendWaiting() {
                 break;
             case RecordStore::Written::Invalid:
                 say(store_->errorMessage());
+                break;
+            case RecordStore::Written::Refused:
+                // This one waits for the next start; those behind it go on.
+                say(store_->errorMessage() +
+                    QStringLiteral(" Η άσκηση μένει στο %1.").arg(options_.outboxFile));
+                if (fromOutbox) {
+                    setAside_.insert(record.id);
+                    continue;
+                }
                 break;
             case RecordStore::Written::Failed:
                 // Most often the server has gone; connect afresh when it is time.
@@ -255,7 +299,18 @@ RecordWriter::RecordWriter(RecordSettings settings, QObject* parent)
     : RecordWriter(std::move(settings), Options(), parent) {}
 
 RecordWriter::RecordWriter(RecordSettings settings, Options options, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), options_(std::move(options)) {}
+    : QObject(parent), settings_(std::move(settings)), options_(std::move(options)) {
+    if (!settings_.on())
+        return;
+    // Made here, started by start(): what is handed over before waits in its queue.
+    thread_ = new WriterThread(settings_, options_, storeKey());
+    connect(thread_, &WriterThread::classNamesReady, this, &RecordWriter::classNamesReady);
+    connect(thread_, &WriterThread::classNamesFailed, this, &RecordWriter::classNamesFailed);
+    connect(thread_, &WriterThread::pupilAdded, this, &RecordWriter::pupilAdded);
+    connect(thread_, &WriterThread::pupilRefused, this, &RecordWriter::pupilRefused);
+    connect(thread_, &WriterThread::stored, this, &RecordWriter::stored);
+    connect(thread_, &WriterThread::message, this, &RecordWriter::message);
+}
 
 RecordWriter::~RecordWriter() {
     finish();
@@ -274,16 +329,10 @@ QString RecordWriter::storeKey() const {
 }
 
 void RecordWriter::start() {
-    if (thread_ || finished_ || !settings_.on())
-        return;
-    thread_ = new WriterThread(settings_, options_, storeKey());
-    connect(thread_, &WriterThread::classNamesReady, this, &RecordWriter::classNamesReady);
-    connect(thread_, &WriterThread::classNamesFailed, this, &RecordWriter::classNamesFailed);
-    connect(thread_, &WriterThread::pupilAdded, this, &RecordWriter::pupilAdded);
-    connect(thread_, &WriterThread::pupilRefused, this, &RecordWriter::pupilRefused);
-    connect(thread_, &WriterThread::stored, this, &RecordWriter::stored);
-    connect(thread_, &WriterThread::message, this, &RecordWriter::message);
-    thread_->start();
+    if (thread_ && !finished_ && !started_) {
+        started_ = true;
+        thread_->start();
+    }
 }
 
 void RecordWriter::submit(const ExerciseRecord& record) {
@@ -310,11 +359,36 @@ void RecordWriter::addPupil(const QString& name) {
         Q_EMIT pupilRefused(QStringLiteral("Το αρχείο της τάξης είναι κλειστό."));
 }
 
+void RecordWriter::keepLeft() {
+    std::deque<Task> left = thread_->takeLeft();
+    if (std::none_of(left.cbegin(), left.cend(),
+                     [](const Task& task) { return std::holds_alternative<ExerciseRecord>(task); }))
+        return;
+    Outbox outbox(QStringLiteral("velmora-outbox-at-exit"));
+    if (!outbox.open(options_.outboxFile)) {
+        Q_EMIT message(outbox.errorMessage());
+        return;
+    }
+    for (const Task& task : left) {
+        if (const auto* record = std::get_if<ExerciseRecord>(&task))
+            outbox.put(*record, storeKey());
+    }
+}
+
 bool RecordWriter::finish(std::chrono::milliseconds limit) {
     if (finished_ || !thread_)
         return true;
     finished_ = true;
-    thread_->requestStop();
+    if (!started_) {
+        // Never started: what was handed over goes to the outbox from here.
+        keepLeft();
+        delete thread_;
+        thread_ = nullptr;
+        return true;
+    }
+    // The thread stops sending a little before the limit, so that it ends in time
+    // where the store answers at all.
+    thread_->requestStop(QDeadlineTimer(limit * 8 / 10));
     if (thread_->wait(QDeadlineTimer(limit))) {
         delete thread_;
         thread_ = nullptr;
@@ -322,13 +396,7 @@ bool RecordWriter::finish(std::chrono::milliseconds limit) {
     }
     // The thread is inside a statement that does not return. What it has not
     // taken yet goes into the outbox from here; what it has taken is there already.
-    Outbox outbox(QStringLiteral("velmora-outbox-at-exit"));
-    if (outbox.open(options_.outboxFile)) {
-        for (const Task& task : thread_->takeLeft()) {
-            if (const auto* record = std::get_if<ExerciseRecord>(&task))
-                outbox.put(*record, storeKey());
-        }
-    }
+    keepLeft();
     thread_->disconnect(this);
     connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
     thread_ = nullptr;

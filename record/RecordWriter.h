@@ -34,7 +34,7 @@ public:
     ~RecordWriter() override;
 
     // Opens the store and the outbox on the writer's thread and sends what waits
-    // from earlier runs.
+    // from earlier runs. What is handed over before waits for it.
     void start();
 
     // Never waits for the store.
@@ -69,6 +69,9 @@ Q_SIGNALS:
 private:
     RecordSettings settings_;
     Options options_;
+    void keepLeft();
+
     WriterThread* thread_ = nullptr;
+    bool started_ = false;
     bool finished_ = false;
 };

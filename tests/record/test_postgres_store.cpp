@@ -31,6 +31,8 @@ private Q_SLOTS:
     void newerSchemaIsLeftAlone();
     void serverStoppedMidRun();
     void exitLeavesAHungWriteInTheOutbox();
+    void refusedLoginWaitsInTheOutbox();
+    void aRefusedExerciseHoldsNoOtherBack();
 
 private:
     RecordSettings settings(const QString& role) const;
@@ -186,7 +188,7 @@ void TestPostgresStore::addsPupilsOnlyWhereGranted() {
              qPrintable(lab.errorMessage()));
     // An exercise of a pupil the server does not know stays unwritten there.
     QCOMPARE(lab.writeExercise(sampleRecord(QStringLiteral("Δ2"), QStringLiteral("Νίκος"))),
-             RecordStore::Written::Failed);
+             RecordStore::Written::Refused);
 
     RecordStore labAdd(QStringLiteral("lab_add"));
     QVERIFY(labAdd.openPostgres(cluster_->connection(QStringLiteral("lab_add"))));
@@ -267,11 +269,18 @@ void TestPostgresStore::serverStoppedMidRun() {
     qInfo() << "while the server was stopped:" << messages[0][0].toString();
     qInfo() << "the outbox held" << outbox.count(writer->storeKey()) << "exercises";
     QCOMPARE(stored.size(), 10);
+    QSignalSpy names(writer.get(), &RecordWriter::classNamesReady);
+    QSignalSpy noNames(writer.get(), &RecordWriter::classNamesFailed);
+    writer->requestClassNames();
+    QTRY_COMPARE(noNames.size(), 1);
 
     QVERIFY2(cluster_->startServer(), qPrintable(cluster_->output()));
     QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 20, 20000);
     QTRY_COMPARE(outbox.count(writer->storeKey()), 0);
     QVERIFY(messages.last()[0].toString().contains(QStringLiteral("απαντά ξανά")));
+    writer->requestClassNames();
+    QTRY_COMPARE(names.size(), 1);
+    QCOMPARE(names[0][0].toStringList(), QStringList{"Ελένη"});
 
     // Stopped again and the program ends: the exit does not wait for the server, and
     // the next start sends what waited.
@@ -347,6 +356,55 @@ void TestPostgresStore::exitLeavesAHungWriteInTheOutbox() {
     writer->start();
     QTRY_COMPARE_WITH_TIMEOUT(outbox.count(key), 0, 20000);
     QVERIFY(writer->finish());
+    QCOMPARE(serverCount(QStringLiteral("SELECT count(*) FROM exercise")), 3);
+}
+
+void TestPostgresStore::refusedLoginWaitsInTheOutbox() {
+    QTemporaryDir dir;
+    RecordWriter::Options options;
+    options.outboxFile = dir.filePath(QStringLiteral("outbox.sqlite"));
+    // The group role cannot log in: the server refuses as it refuses a wrong password.
+    RecordWriter writer(settings(QStringLiteral("velmora_pupil")), options);
+    QSignalSpy messages(&writer, &RecordWriter::message);
+    QSignalSpy failed(&writer, &RecordWriter::classNamesFailed);
+    writer.start();
+    writer.requestClassNames();
+    writer.submit(sampleRecord());
+    QTRY_COMPARE(failed.size(), 1);
+    QTRY_VERIFY(!messages.isEmpty());
+    qInfo() << messages[0][0].toString();
+    QVERIFY(messages[0][0].toString().contains(QLatin1String("not permitted to log in")));
+    Outbox outbox(QStringLiteral("watch"));
+    QVERIFY(outbox.open(options.outboxFile));
+    QTRY_COMPARE(outbox.count(writer.storeKey()), 1);
+    QVERIFY(writer.finish());
+    QCOMPARE(outbox.count(writer.storeKey()), 1);
+}
+
+void TestPostgresStore::aRefusedExerciseHoldsNoOtherBack() {
+    QVERIFY(
+        cluster_->psql(QStringLiteral("teacher"),
+                       QStringLiteral("INSERT INTO pupil VALUES ('p1', 'Δ2', 'Ελένη', now())")));
+    QTemporaryDir dir;
+    RecordWriter::Options options;
+    options.outboxFile = dir.filePath(QStringLiteral("outbox.sqlite"));
+    RecordWriter writer(settings(QStringLiteral("lab")), options);
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    QSignalSpy messages(&writer, &RecordWriter::message);
+    // Νίκος is not in the class and this machine may not add him (or the teacher
+    // removed him while his exercise waited): the exercises after his still go.
+    writer.submit(sampleRecord(QStringLiteral("Δ2"), QStringLiteral("Νίκος")));
+    for (int i = 0; i < 3; ++i)
+        writer.submit(sampleRecord(QStringLiteral("Δ2"), QStringLiteral("Ελένη")));
+    writer.start();
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 3, 20000);
+    QTRY_VERIFY(!messages.isEmpty());
+    qInfo() << messages[0][0].toString();
+    QVERIFY(writer.finish());
+    Outbox outbox(QStringLiteral("watch"));
+    QVERIFY(outbox.open(options.outboxFile));
+    QCOMPARE(outbox.count(writer.storeKey()), 1);
+    QCOMPARE(outbox.waiting(writer.storeKey()).value(0).pupilName, QStringLiteral("Νίκος"));
     QCOMPARE(serverCount(QStringLiteral("SELECT count(*) FROM exercise")), 3);
 }
 

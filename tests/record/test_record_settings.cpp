@@ -93,6 +93,15 @@ void TestRecordSettings::readsFilesAndOptions_data() {
     QTest::newRow("a service name with quotes stays one value")
         << QByteArray("[record]\nstore=postgresql\nservice=\"a' host=evil\"\n") << QByteArray()
         << none << Store::Postgres << "service='a\\' host=evil'" << QString() << false << QString();
+    QTest::newRow("comments after the values, as the README shows them")
+        << QByteArray("[record]\nstore=sqlite           ; sqlite, postgresql or off\n"
+                      "file=/srv/r.sqlite   ; default ~/.local/share\nclass=Δ2\n")
+        << QByteArray() << none << Store::Sqlite << "/srv/r.sqlite"
+        << "Δ2" << true << QString();
+    QTest::newRow("a comma in a value keeps the value whole")
+        << QByteArray("[record]\nclass=Δ2, πρωί\n") << QByteArray() << none << Store::Sqlite
+        << "DEFAULT"
+        << "Δ2, πρωί" << true << QString();
     QTest::newRow("unknown store")
         << QByteArray("[record]\nstore=mysql\n") << QByteArray() << none << Store::Off << QString()
         << QString() << false << "άγνωστη αποθήκη «mysql»";

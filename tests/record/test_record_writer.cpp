@@ -20,7 +20,9 @@ class TestRecordWriter : public QObject {
 private Q_SLOTS:
     void storesWhatItIsHanded();
     void sendsWhatWaitedFromAnEarlierRun();
+    void keepsWhatCameBeforeStart();
     void answersTheDirectory();
+    void namesComeBeforeABacklog();
     void refusesAddingWhereNotAllowed();
     void unusableStoreKeepsNothing();
     void offTouchesNoFile();
@@ -108,6 +110,29 @@ void TestRecordWriter::sendsWhatWaitedFromAnEarlierRun() {
     QCOMPARE(count(options(dir).outboxFile, "SELECT count(*) FROM outbox"), 1);
 }
 
+void TestRecordWriter::keepsWhatCameBeforeStart() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    {
+        // Ended without ever starting: the exercise waits in the outbox.
+        RecordWriter writer(sqliteSettings(file), options(dir));
+        writer.submit(sampleRecord());
+        QVERIFY(writer.finish());
+    }
+    QCOMPARE(count(options(dir).outboxFile, "SELECT count(*) FROM outbox"), 1);
+    QVERIFY(!QFile::exists(file));
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    QSignalSpy names(&writer, &RecordWriter::classNamesReady);
+    writer.submit(sampleRecord());
+    writer.requestClassNames();
+    writer.start();
+    QTRY_COMPARE(stored.size(), 2);
+    QCOMPARE(names.size(), 1);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), 2);
+}
+
 void TestRecordWriter::answersTheDirectory() {
     QTemporaryDir dir;
     RecordWriter writer(sqliteSettings(dir.filePath(QStringLiteral("record.sqlite"))),
@@ -133,6 +158,30 @@ void TestRecordWriter::answersTheDirectory() {
     writer.requestClassNames();
     QTRY_COMPARE(names.size(), 2);
     QCOMPARE(names[1][0].toStringList(), (QStringList{"Ελένη", "Νίκος"}));
+}
+
+void TestRecordWriter::namesComeBeforeABacklog() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    const int backlog = 500;
+    {
+        Outbox earlier(QStringLiteral("earlier"));
+        QVERIFY(earlier.open(options(dir).outboxFile));
+        for (int i = 0; i < backlog; ++i)
+            QVERIFY(earlier.put(sampleRecord(), writer.storeKey()));
+    }
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    qsizetype storedWhenNamesCame = -1;
+    connect(&writer, &RecordWriter::classNamesReady, this,
+            [&] { storedWhenNamesCame = stored.size(); });
+    writer.start();
+    writer.requestClassNames();
+    QTRY_VERIFY(storedWhenNamesCame >= 0);
+    QVERIFY2(storedWhenNamesCame < backlog, qPrintable(QString::number(storedWhenNamesCame)));
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), backlog, 20000);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), backlog);
 }
 
 void TestRecordWriter::refusesAddingWhereNotAllowed() {

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void classNamesOfOneClassInGreekOrder();
     void leavesForeignFilesAlone_data();
     void leavesForeignFilesAlone();
+    void schoolScriptMakesTheSameTables();
+    void outboxTextKeepsEveryField();
 };
 
 namespace {
@@ -345,6 +347,54 @@ void TestSqliteStore::leavesForeignFilesAlone() {
     }
     QCOMPARE(hashOf(file), before);
     QVERIFY(!QFile::exists(file + QLatin1String("-wal")));
+}
+
+// The school's script repeats the schema's text, so that it runs alone; a change
+// to one is a change to both.
+void TestSqliteStore::schoolScriptMakesTheSameTables() {
+    const auto statements = [](const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringList();
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            const QString code = line.left(line.indexOf(QLatin1String("--"))).simplified();
+            if (!code.isEmpty())
+                lines << code;
+        }
+        QStringList result;
+        for (const QString& s : lines.join(QLatin1Char(' ')).split(QLatin1Char(';')))
+            result << s.trimmed();
+        return result;
+    };
+    const QStringList schema =
+        statements(QStringLiteral(VELMORA_SOURCE_DIR "/data/record-schema.sql"));
+    const QStringList school = statements(QStringLiteral(VELMORA_SOURCE_DIR "/data/school-db.sql"));
+    QVERIFY(schema.size() > 5);
+    const qsizetype first = school.indexOf(schema.first());
+    QVERIFY2(first >= 0, qPrintable(schema.first()));
+    for (qsizetype i = 0; i < schema.size(); ++i) {
+        if (schema[i].isEmpty())
+            continue;
+        QCOMPARE(school.value(first + i), schema[i]);
+    }
+}
+
+void TestSqliteStore::outboxTextKeepsEveryField() {
+    ExerciseRecord r = sampleRecord();
+    r.randomMode = false;
+    r.dividendDigits = 0;
+    r.seconds = 12.375;
+    const QByteArray json = recordToJson(r);
+    const std::optional<ExerciseRecord> back = recordFromJson(json);
+    QVERIFY(back);
+    QCOMPARE(recordToJson(*back), json);
+    QCOMPARE(back->id, r.id);
+    QCOMPARE(back->startedAt, r.startedAt);
+    QCOMPARE(back->steps.size(), r.steps.size());
+    QVERIFY(!back->steps[7].place && !back->steps[7].taken); // Back
+    QVERIFY(!recordFromJson("{\"format\": 2}"));
+    QVERIFY(!recordFromJson("not json"));
 }
 
 QTEST_GUILESS_MAIN(TestSqliteStore)

@@ -21,10 +21,10 @@
 #   postgres the cluster's superuser
 # Run as root, the server runs as nobody (PostgreSQL refuses root) and DIR is
 # handed to it. Extra server settings may come in PG_CLUSTER_SETTINGS, e.g.
-# "-c fsync=off".
+# "-c fsync=off"; PG_CLUSTER_BIN names another folder of PostgreSQL's programs.
 set -euo pipefail
 
-bin=/usr/lib/postgresql/15/bin
+bin=${PG_CLUSTER_BIN:-/usr/lib/postgresql/15/bin}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 school_db=${PG_CLUSTER_SCHOOL_DB:-$here/../../data/school-db.sql}
 port=5432 # the socket's name only; the folder is the test's own
@@ -98,8 +98,8 @@ SQL
         "$dir" "$port" >"$dir/env"
     if [ -n "$watched" ]; then
         # Stops and removes the cluster when the test that made it ends, however it ends.
-        setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; "$2" stop "$3"' \
-            watchdog "$watched" "${BASH_SOURCE[0]}" "$dir" </dev/null >/dev/null 2>&1 &
+        setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; bash "$2" stop "$3"' \
+            watchdog "$watched" "$here/$(basename "${BASH_SOURCE[0]}")" "$dir" </dev/null >/dev/null 2>&1 &
     fi
 }
 
