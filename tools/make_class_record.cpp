@@ -86,8 +86,6 @@ public:
         const auto mistakeUp = [&] { return !board.board().Cmd_back->isHidden(); };
         int guard = 0;
         while (!ended && ++guard < 400) {
-            if (leaveEarly && r.steps.size() >= leaveAfter)
-                break;
             if (mistakeUp()) {
                 if (board.board().Fra_sos->title().startsWith(QStringLiteral("Η αφαίρεση")))
                     ++r.tooLarge;
@@ -103,6 +101,8 @@ public:
                 engine.Cmd_back_Click();
                 continue;
             }
+            if (leaveEarly && r.steps.size() >= leaveAfter)
+                break;
             switch (s.State) {
             case StateAsk: {
                 const int right = s.Pos == 1 && s.FirstGroupShort ? 0 : s.QuotientDigits(s.Pos);
