@@ -40,9 +40,11 @@ ReplayPanel::ReplayPanel(Feedback* cues, QWidget* parent) : QWidget(parent) {
     withCues->setAccessibleName(QStringLiteral("Με τους ήχους του μαθήματος"));
     withCues->setEnabled(cues != nullptr);
 
+    auto* speedLabel = new QLabel(QStringLiteral("Ταχύτητα:"), this);
+    speedLabel->setBuddy(speedChoice);
     auto* controls = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{fromStart, back, playPause, forward,
-                                                      speedChoice, withCues})
+                                                      speedLabel, speedChoice, withCues})
         controls->addWidget(w);
     controls->addStretch();
     auto* layout = new QVBoxLayout(this);
