@@ -155,11 +155,13 @@ void TeacherWindow::createFilters() {
     fromEdit->setAccessibleName(QStringLiteral("Από τη μέρα"));
     fromEdit->setCalendarPopup(true);
     fromEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    fromLabel->setBuddy(fromEdit);
     auto* toLabel = new QLabel(QStringLiteral(" έως "), bar);
     toEdit = new QDateEdit(QDate::currentDate(), bar);
     toEdit->setAccessibleName(QStringLiteral("Έως τη μέρα"));
     toEdit->setCalendarPopup(true);
     toEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    toLabel->setBuddy(toEdit);
     for (QWidget* w : std::initializer_list<QWidget*>{classLabel, classBox, periodLabel, periodBox,
                                                       fromLabel, fromEdit, toLabel, toEdit})
         bar->addWidget(w);
