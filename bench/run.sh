@@ -32,7 +32,27 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 echo "Machine: ${cpu:-unknown CPU}, $(nproc) logical CPUs, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo);" \
     "$(uname -sr); Qt $qt; build $(grep -m1 CMAKE_BUILD_TYPE: "$build/CMakeCache.txt" | cut -d= -f2)."
 echo
-"$build/bench/bench_table" "$build/bench" "${display_args[@]}" "$@"
+# The class record on beside off: a SQLite file, and a PostgreSQL 15 server of the
+# benchmark's own on a Unix socket where PostgreSQL is installed.
+record_home=$work/record
+mkdir -p "$record_home/sqlite/velmora"
+printf '[record]\nstore=sqlite\nfile=%s\nclass=Δ2\n' "$record_home/record.sqlite" \
+    >"$record_home/sqlite/velmora/velmora.conf"
+record_args=(--record "(SQLite)" "$record_home/sqlite")
+pg=$(mktemp -d)
+chmod 0755 "$pg"
+if bash tests/support/pg_cluster.sh start "$pg" $$ >"$work/pg.log" 2>&1; then
+    mkdir -p "$record_home/postgres/velmora"
+    printf '[record]\nstore=postgresql\nconnection=host=%s port=5432 dbname=velmora user=lab\nclass=Δ2\n' \
+        "$pg" >"$record_home/postgres/velmora/velmora.conf"
+    psql -X -q -h "$pg" -p 5432 -U teacher -d velmora -c \
+        "INSERT INTO pupil (id, class, name, added_at) VALUES (gen_random_uuid()::text, 'Δ2', 'Ελένη', now())"
+    record_args+=(--record "(PostgreSQL, local socket)" "$record_home/postgres")
+else
+    echo "No PostgreSQL server for the record's rows: $(cat "$work/pg.log")" >&2
+fi
+"$build/bench/bench_table" "$build/bench" "${display_args[@]}" "$@" "${record_args[@]}"
+bash tests/support/pg_cluster.sh stop "$pg" >/dev/null 2>&1 || true
 
 # The class record's stores: whole exercises with their steps a second, as a lab's
 # machines send them (PostgreSQL 15 is started for it; without it, SQLite only).

@@ -33,6 +33,8 @@ test_packages=(
     orca speech-dispatcher espeak-ng openbox
     # the school's server of the class record, and reading the teacher's reports
     postgresql sqlite3 poppler-utils
+    # watching that the class record, when off, touches no file
+    strace
 )
 
 packages=("${run_packages[@]}")
