@@ -3,6 +3,7 @@
 // real window, its steps taken down as the record takes them, then replayed on
 // the teacher's board; the two finished boards must be the same picture.
 #include "Board.h"
+#include "ClassRecordListener.h"
 #include "Engine.h"
 #include "ExerciseState.h"
 #include "FixtureStore.h"
@@ -19,66 +20,41 @@
 
 namespace {
 
-// The tutor driven by a script and each thing done written down as a step:
-// digits with their kind, place and the digit the lesson expected there, as
-// the lesson's state says just before the key; "B" is Back, "H" Help.
+// The tutor driven by a script, its exercise kept by the class record's own
+// listener on the lesson, as the record keeps it: digits, "B" for Back, "H"
+// for Help.
 class Pupil {
 public:
-    explicit Pupil(Tutor& t) : t(t) {}
+    explicit Pupil(Tutor& t)
+        : t(t), listener({QStringLiteral("Δ2"), QStringLiteral("Ελένη"), QStringLiteral("lab-01"),
+                          QStringLiteral("1.0")},
+                         [this](const ExerciseRecord& r) { kept = r; }) {
+        t.engine().setListener(&listener);
+    }
+    ~Pupil() { t.engine().setListener(nullptr); }
 
     ExerciseRecord work(const QString& dividend, const QString& divisor, const QString& script) {
-        record.dividend = dividend.toInt();
-        record.divisor = divisor.toInt();
-        record.pace = QStringLiteral("normal");
         t.begin(dividend, divisor);
         for (QChar c : script) {
-            if (c == QLatin1Char(' '))
-                continue;
-            StepRecord s;
-            s.seq = static_cast<int>(record.steps.size()) + 1;
-            s.ms = 700 * s.seq;
-            if (c == QLatin1Char('B')) {
-                s.kind = StepRecord::Kind::Back;
+            if (c == QLatin1Char('B'))
                 t.click(t.board().Cmd_back);
-            } else if (c == QLatin1Char('H')) {
-                s.kind = StepRecord::Kind::Help;
+            else if (c == QLatin1Char('H'))
                 t.click(t.board().Cmd_Help);
-            } else {
-                describeDigit(s, c.digitValue());
+            else if (c != QLatin1Char(' '))
                 t.type(QString(c));
-            }
-            record.steps << s;
         }
-        return record;
+        // An exercise left unfinished is kept when the pupil leaves it.
+        if (!kept)
+            listener.leaveExercise();
+        if (!kept)
+            qFatal("the class record kept nothing");
+        return *kept;
     }
 
 private:
-    void describeDigit(StepRecord& s, int digit) {
-        const ExerciseState& state = t.state();
-        s.typed = digit;
-        const auto nth = [&](const QString& text, int length) {
-            return text.mid(length - state.Typed - 1, 1).toInt();
-        };
-        switch (state.State) {
-        case StateMultiply:
-            s.kind = StepRecord::Kind::Product;
-            s.expected = nth(state.ProductText, state.ProductLen);
-            break;
-        case StateSubtract:
-            s.kind = StepRecord::Kind::Difference;
-            s.expected = nth(state.DifferenceText, state.DifferenceLen);
-            break;
-        default:
-            s.kind = StepRecord::Kind::Quotient;
-            s.place = state.Pos;
-            s.expected = state.QuotientDigits(state.Pos);
-            break;
-        }
-        s.taken = s.expected == s.typed;
-    }
-
     Tutor& t;
-    ExerciseRecord record;
+    ClassRecordListener listener;
+    std::optional<ExerciseRecord> kept;
 };
 
 // The board as the pupil last saw it: the form without the window's own
@@ -108,30 +84,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dividend");
         QTest::addColumn<QString>("divisor");
         QTest::addColumn<QString>("script");
-        QTest::newRow("84/7 without a mistake") << "84"
-                                                << "7"
-                                                << "1 7 1 2 41 0";
-        QTest::newRow("84/7 too large, Help, Back") << "84"
-                                                    << "7"
-                                                    << "2 41 H B 1 7 1 2 41 0";
-        QTest::newRow("1881/209 too small, Back") << "1881"
-                                                  << "209"
-                                                  << "0 8 2761 902 B 9 1881 0";
-        QTest::newRow("1881/209 too small, the next digit without Back") << "1881"
-                                                                         << "209"
-                                                                         << "0 8 2761 902 9 1881 0";
-        QTest::newRow("84/7 refused product and difference digits") << "84"
-                                                                    << "7"
-                                                                    << "1 5 7 3 1 2 4 9 1 0";
-        QTest::newRow("636/6 zeros, a wrong one first") << "636"
-                                                        << "6"
-                                                        << "0 1 6 0 0 6 63 0";
-        QTest::newRow("84/7 left with the mistake display up") << "84"
-                                                               << "7"
-                                                               << "3 12 H";
-        QTest::newRow("1881/209 left after its first product") << "1881"
-                                                               << "209"
-                                                               << "0 9 1881";
+        const auto row = [](const char* name, const char* dividend, const char* divisor,
+                            const char* script) {
+            QTest::newRow(name) << dividend << divisor << script;
+        };
+        row("84/7 without a mistake", "84", "7", "1 7 1 2 41 0");
+        row("84/7 too large, Help, Back", "84", "7", "2 41 H B 1 7 1 2 41 0");
+        row("1881/209 too small, Back", "1881", "209", "0 8 2761 902 B 9 1881 0");
+        row("1881/209 too small, the next digit without Back", "1881", "209",
+            "0 8 2761 902 9 1881 0");
+        row("84/7 refused product and difference digits", "84", "7", "1 5 7 3 1 2 4 9 1 0");
+        row("636/6 zeros, a wrong one first", "636", "6", "0 1 6 0 0 6 63 0");
+        row("120/12, a last zero", "120", "12", "1 21 0 0");
+        row("108/12, a short first group, a refused digit", "108", "12", "0 9 801 5 0");
+        row("84/7 left with the mistake display up", "84", "7", "3 12 H");
+        row("1881/209 left after its first product", "1881", "209", "0 9 1881");
     }
     void finalBoardIsThePupils() {
         QFETCH(QString, dividend);
@@ -190,6 +157,18 @@ private Q_SLOTS:
         replay.load(fixture::exercises().first());
         replay.seek(replay.stepCount());
         QCOMPARE(replay.position(), 13);
+        // The fixture's steps are the record's own for the same keys.
+        Tutor again;
+        const ExerciseRecord kept = Pupil(again).work("84", "7", "2 41 H B 1 5 7 1 2 41 0");
+        QCOMPARE(kept.steps.size(), fixture::exercises().first().steps.size());
+        for (int i = 0; i < kept.steps.size(); ++i) {
+            const StepRecord& a = kept.steps[i];
+            const StepRecord& b = fixture::exercises().first().steps[i];
+            QCOMPARE(int(a.kind), int(b.kind));
+            QCOMPARE(a.typed, b.typed);
+            QCOMPARE(a.expected, b.expected);
+            QCOMPARE(a.taken, b.taken);
+        }
         QVERIFY(boardPicture(replay.form(), {}) == pupils);
     }
 
