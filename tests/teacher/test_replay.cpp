@@ -160,10 +160,11 @@ private Q_SLOTS:
         // The fixture's steps are the record's own for the same keys.
         Tutor again;
         const ExerciseRecord kept = Pupil(again).work("84", "7", "2 41 H B 1 5 7 1 2 41 0");
-        QCOMPARE(kept.steps.size(), fixture::exercises().first().steps.size());
+        const ExerciseRecord written = fixture::exercises().first();
+        QCOMPARE(kept.steps.size(), written.steps.size());
         for (int i = 0; i < kept.steps.size(); ++i) {
             const StepRecord& a = kept.steps[i];
-            const StepRecord& b = fixture::exercises().first().steps[i];
+            const StepRecord& b = written.steps[i];
             QCOMPARE(int(a.kind), int(b.kind));
             QCOMPARE(a.typed, b.typed);
             QCOMPARE(a.expected, b.expected);
