@@ -65,7 +65,8 @@ void SoundFeedback::PlayCue(const QString& soundPath) {
         device = std::make_unique<SoundThread>();
     if (device->idle()) {
         const long long claimed = std::max(frames, cue->claimedFrames());
-        device->play({std::move(cue), frames, boundFrames, deadline, deadline + deviceAllowance});
+        device->play(
+            {std::move(cue), frames, boundFrames, start, deadline, deadline + deviceAllowance});
         // The cue's length as the header gives it, then as the thread has read it.
         long long length = claimed;
         bool lengthKnown = false;

@@ -42,11 +42,8 @@ public:
                                       1, 50000) == 0;
     }
     ~Device() {
-        if (!pcm)
-            return;
-        if (ok)
-            drain();
-        alsa->snd_pcm_close(pcm); // drops whatever is left
+        if (pcm)
+            alsa->snd_pcm_close(pcm); // drops whatever is left
     }
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
@@ -83,19 +80,22 @@ public:
         }
     }
 
+    // Without blocking, a drain only starts the device's playing out; it is looked at until it
+    // has played what it holds, or until the time given. The wait keeps a plugin's own
+    // pointers moving, where its state is worked out from them.
+    void drain(Clock::time_point until) {
+        if (!ok || alsa->snd_pcm_drain(pcm) != -EAGAIN)
+            return;
+        while (alsa->snd_pcm_state(pcm) == SND_PCM_STATE_DRAINING && !over() &&
+               Clock::now() < until)
+            if (alsa->snd_pcm_wait(pcm, kWaitMs) != 0)
+                std::this_thread::sleep_for(5ms); // woken at once: looked at again shortly
+    }
+
 private:
-    static constexpr int kWaitMs = 50;
+    static constexpr int kWaitMs = 10;
 
     bool over() const { return stop.load() || Clock::now() >= giveUp; }
-
-    // Without blocking, a drain only starts the device's playing out; it is looked at until it
-    // has played what it holds.
-    void drain() {
-        if (alsa->snd_pcm_drain(pcm) != -EAGAIN)
-            return;
-        while (alsa->snd_pcm_state(pcm) == SND_PCM_STATE_DRAINING && !over())
-            std::this_thread::sleep_for(5ms);
-    }
 
     const AlsaCalls* alsa;
     snd_pcm_t* pcm = nullptr;
@@ -121,11 +121,16 @@ long long PlayOnDevice(SoundThread::Cue& cue, SoundThread::Shared& shared) {
                 break;
             frames += got;
         }
-        const std::lock_guard lock(shared.mutex);
-        shared.progress.readAll = true;
-        shared.progress.frames = frames;
-        shared.changed.notify_all();
-    } // drained and closed
+        {
+            const std::lock_guard lock(shared.mutex);
+            shared.progress.readAll = true;
+            shared.progress.frames = frames;
+            shared.changed.notify_all();
+        }
+        const auto length = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(frames) / stream.rate()));
+        device.drain(cue.start + length + SoundThread::drainRoom);
+    } // closed
     return frames;
 }
 

@@ -21,7 +21,8 @@ public:
         std::unique_ptr<CueStream> stream;
         long long firstFrames = 0;   // already read into stream->samples()
         long long boundFrames = 0;   // read no more than this
-        Clock::time_point readUntil; // nor past this
+        Clock::time_point start;     // when the cue began
+        Clock::time_point readUntil; // read nothing past this
         Clock::time_point giveUp;    // where the device is dropped, whatever it is doing
     };
 
@@ -49,6 +50,9 @@ public:
 
     // How long the destructor waits for a thread busy with a device that answers.
     static constexpr std::chrono::milliseconds stopWait{300};
+    // How long past a cue's length a drain is waited for: long after a device that holds 50 ms
+    // has played out, so one that never says its drain is over is dropped without a sound lost.
+    static constexpr std::chrono::milliseconds drainRoom{250};
 
     // What the thread and the lesson share, kept alive by both.
     struct Shared;
