@@ -49,43 +49,43 @@ public:
     static const QString impossibleSubtractionHelp; // Txt_info(1)
 
     // The written division; its digits are made when an exercise first writes them.
-    Elements<QLabel, 1, 6> Lbl_D{[this] { createWrittenDigits(); }};
-    Elements<QLabel, 1, 6> Lbl_tonos{[this] { createWrittenDigits(); }};
-    LineShape* Line1;
-    LineShape* Line2;
-    Elements<QLabel, 1, 3> Lbl_di{[this] { createWrittenDigits(); }};
-    Elements<OutlineShape, 1, 3> tetr_dhs;
-    Elements<QLabel, 1, 6> Lbl_phl{[this] { createWrittenDigits(); }};
-    Elements<OutlineShape, 1, 6> tetr_phl;
-    QLabel* Lbl_krat;
+    Elements<QLabel, 1, 6> Lbl_D{"Lbl_D", [this] { createWrittenDigits(); }};
+    Elements<QLabel, 1, 6> Lbl_tonos{"Lbl_tonos", [this] { createWrittenDigits(); }};
+    LineShape* Line1 = nullptr;
+    LineShape* Line2 = nullptr;
+    Elements<QLabel, 1, 3> Lbl_di{"Lbl_di", [this] { createWrittenDigits(); }};
+    Elements<OutlineShape, 1, 3> tetr_dhs{"tetr_dhs"};
+    Elements<QLabel, 1, 6> Lbl_phl{"Lbl_phl", [this] { createWrittenDigits(); }};
+    Elements<OutlineShape, 1, 6> tetr_phl{"tetr_phl"};
+    QLabel* Lbl_krat = nullptr;
 
     // Partial products and differences, index (row - 1) * 7 + column; made when the
     // first exercise starts.
-    Elements<QLabel, 1, 42> Lbl_meriko{[this] { createGridDigits(); }};
-    Elements<QLabel, 1, 42> Lbl_diafora{[this] { createGridDigits(); }};
-    Elements<LineShape, 1, 6> Lin_afairo;
-    Elements<LineShape, 1, 6> Lin_plhn;
-    OutlineShape* Tetr_af;
+    Elements<QLabel, 1, 42> Lbl_meriko{"Lbl_meriko", [this] { createGridDigits(); }};
+    Elements<QLabel, 1, 42> Lbl_diafora{"Lbl_diafora", [this] { createGridDigits(); }};
+    Elements<LineShape, 1, 6> Lin_afairo{"Lin_afairo"};
+    Elements<LineShape, 1, 6> Lin_plhn{"Lin_plhn"};
+    OutlineShape* Tetr_af = nullptr;
 
     // Check and mistake display.
-    OutlineShape* Sha_elegxo1;
-    OutlineShape* Sha_elegxo2;
-    OutlineShape* Shp_kyklos;
-    QGroupBox* Fra_sos;
-    QLabel* Img_aporia;
-    QLabel* Lbl_M;
-    QLabel* Label3;
-    QLabel* Lbl_Af;
-    QLabel* Lbl_vorshlag;
-    QPushButton* Cmd_Help;
-    QPushButton* Cmd_back;
-    QLabel* Lbl_piso;
-    QLabel* Lbl_info;
-    Elements<QPlainTextEdit, 0, 1> Txt_info{[this] { createHelpTexts(); }};
+    OutlineShape* Sha_elegxo1 = nullptr;
+    OutlineShape* Sha_elegxo2 = nullptr;
+    OutlineShape* Shp_kyklos = nullptr;
+    QGroupBox* Fra_sos = nullptr;
+    QLabel* Img_aporia = nullptr;
+    QLabel* Lbl_M = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Lbl_Af = nullptr;
+    QLabel* Lbl_vorshlag = nullptr;
+    QPushButton* Cmd_Help = nullptr;
+    QPushButton* Cmd_back = nullptr;
+    QLabel* Lbl_piso = nullptr;
+    QLabel* Lbl_info = nullptr;
+    Elements<QPlainTextEdit, 0, 1> Txt_info{"Txt_info", [this] { createHelpTexts(); }};
 
-    // Step list.
-    QGroupBox* Fra_vhmata;
-    Elements<QLabel, 0, 5> Label1{[this] { createStepLabels(); }}; // made when an exercise starts
+    // Step list; its labels are made when an exercise starts.
+    QGroupBox* Fra_vhmata = nullptr;
+    Elements<QLabel, 0, 5> Label1{"Label1", [this] { createStepLabels(); }};
 
     // A highlighted step label has a single border and a white background; a
     // cleared one neither border nor background of its own.

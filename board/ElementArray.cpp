@@ -6,3 +6,7 @@
 void refuseIndex(int index, int first, int last) {
     qFatal("element index %d outside %d..%d", index, first, last);
 }
+
+void refuseUnmadeElement(const char* array, int index) {
+    qFatal("element %s(%d) was never made", array, index);
+}

@@ -9,6 +9,8 @@
 // Refuses an index outside an array's bounds. A wrong index is a fault in the
 // program, never in the pupil's input, so it stops the program with a message.
 [[noreturn]] void refuseIndex(int index, int first, int last);
+// Stops the program where an element array is read at an index no one made.
+[[noreturn]] void refuseUnmadeElement(const char* array, int index);
 
 // A fixed array addressed by the indices the lesson uses (1-based for most,
 // 0-based for a few), refusing every other index.
@@ -38,20 +40,27 @@ public:
     static constexpr int first = First;
     static constexpr int last = Last;
 
-    Elements() = default;
-    explicit Elements(std::function<void()> makeAtFirstUse) : make(std::move(makeAtFirstUse)) {}
+    // The name is the one the lesson uses, for the message of a fault.
+    explicit Elements(const char* arrayName) : name(arrayName) {}
+    Elements(const char* arrayName, std::function<void()> makeAtFirstUse)
+        : name(arrayName), make(std::move(makeAtFirstUse)) {}
 
-    // The maker fills every index of its arrays at once, before any is read.
+    // The maker fills every index of its arrays at once, before any is read; an
+    // index it left out stops the program here rather than at a null widget.
     Widget& operator()(int index) const {
         if (!widgets(index) && make)
             make();
-        return *widgets(index);
+        Widget* widget = widgets(index);
+        if (!widget)
+            refuseUnmadeElement(name, index);
+        return *widget;
     }
     // False only for elements made at first use, until that use.
     bool isMade() const { return widgets(First) != nullptr; }
     void set(int index, Widget* widget) { widgets(index) = widget; }
 
 private:
+    const char* name;
     std::function<void()> make;
     IndexedArray<Widget*, First, Last> widgets;
 };

@@ -54,6 +54,8 @@ public:
     void ShowRemainderTooLarge();
 
 private:
+    struct MistakeDisplay;
+    void showMistake(const MistakeDisplay& display);
     void PlayCue(const QString& fileName);
     void Pause();
     void Refresh();

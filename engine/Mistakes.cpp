@@ -24,23 +24,26 @@ bool Engine::mistakeDisplayUp() const {
     return !board.Cmd_back->isHidden();
 }
 
+// What the two mistakes show differently in the same places: the frame's title,
+// the sign between the two numbers, the advice, and the numbers with their colours.
+struct Engine::MistakeDisplay {
+    QString title;
+    QString sign;
+    QString advice;
+    QString left;
+    quint32 leftColour;
+    QString right;
+    quint32 rightColour;
+};
+
 void Engine::ShowSubtractionImpossible() {
     board.Cmd_Help->show();
     board.Cmd_back->show();
     board.Cmd_back->setFocus();
     state.HelpIndex = 1;
-    board.Fra_sos->setTitle(QStringLiteral("Η αφαίρεση δε γίνεται"));
-    board.Label3->setText(QStringLiteral(">"));
-    board.Lbl_vorshlag->setText(QStringLiteral("Μείωσε το πηλίκο ανάλογα ..."));
-    setTextColour(*board.Lbl_M, Colour::Red);
-    board.Lbl_M->setText(NumText(state.Product));
-    setTextColour(*board.Lbl_Af, SystemColour::ButtonText);
-    board.Lbl_Af->setText(NumText(state.PartDividend));
-    setTwipsLeft(*board.Shp_kyklos, Board::circleLeft(state.Pos));
-    board.Shp_kyklos->show();
-    Refresh();
-    window.startCircleBlink();
-    PlayCue(QStringLiteral("global.wav"));
+    showMistake({QStringLiteral("Η αφαίρεση δε γίνεται"), QStringLiteral(">"),
+                 QStringLiteral("Μείωσε το πηλίκο ανάλογα ..."), NumText(state.Product),
+                 Colour::Red, NumText(state.PartDividend), SystemColour::ButtonText});
 }
 
 void Engine::ShowRemainderTooLarge() {
@@ -53,14 +56,21 @@ void Engine::ShowRemainderTooLarge() {
     board.Lbl_piso->show();
     board.Cmd_back->show();
     board.Cmd_Help->show();
-    board.Fra_sos->setTitle(QStringLiteral("Πολύ μεγάλο υπόλοιπο"));
-    board.Lbl_vorshlag->setText(QStringLiteral("Αύξησε το πηλίκο ανάλογα ..."));
-    board.Label3->setText(*state.Difference == state.Divisor ? QStringLiteral("=")
-                                                             : QStringLiteral(">"));
-    setTextColour(*board.Lbl_M, Colour::Blue);
-    board.Lbl_M->setText(state.DifferenceText);
-    setTextColour(*board.Lbl_Af, Colour::Purple);
-    board.Lbl_Af->setText(BlankText(state.Divisor));
+    showMistake({QStringLiteral("Πολύ μεγάλο υπόλοιπο"),
+                 *state.Difference == state.Divisor ? QStringLiteral("=") : QStringLiteral(">"),
+                 QStringLiteral("Αύξησε το πηλίκο ανάλογα ..."), state.DifferenceText, Colour::Blue,
+                 BlankText(state.Divisor), Colour::Purple});
+}
+
+// The frame's texts, the circle under the quotient digit at fault, blinking, and the cue.
+void Engine::showMistake(const MistakeDisplay& display) {
+    board.Fra_sos->setTitle(display.title);
+    board.Label3->setText(display.sign);
+    board.Lbl_vorshlag->setText(display.advice);
+    setTextColour(*board.Lbl_M, display.leftColour);
+    board.Lbl_M->setText(display.left);
+    setTextColour(*board.Lbl_Af, display.rightColour);
+    board.Lbl_Af->setText(display.right);
     setTwipsLeft(*board.Shp_kyklos, Board::circleLeft(state.Pos));
     board.Shp_kyklos->show();
     Refresh();

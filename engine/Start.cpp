@@ -81,7 +81,7 @@ void Engine::writePair() {
     const QString divisorText = NumText(state.Divisor);
     board.Line1->show();
     board.Line2->show();
-    const int n = dividendText.size();
+    const int n = static_cast<int>(dividendText.size());
     for (int k = 1; k <= n; ++k) {
         board.Lbl_D(board.Lbl_D.last - n + k).setText(dividendText.at(k - 1));
         board.Lbl_D(board.Lbl_D.last - n + k).show();

@@ -18,7 +18,7 @@ void Engine::StartSubtraction() {
     Pause();
 
     const int r = row();
-    const int w = state.ProductText.size();
+    const int w = static_cast<int>(state.ProductText.size());
     state.LineRight = static_cast<qint16>(Board::subtractionLineRight(state.Col));
     const int lineLeft = state.LineRight - w * Board::columnPitch;
     board.Lin_afairo(r).setX(lineLeft, state.LineRight);
