@@ -68,6 +68,10 @@ private:
     void readPair();
     void writePair();
     bool acceptTypedDigit(const QString& expectedText, int length);
+    // What the eye sees without words, told to a screen reader.
+    void refuseDigit();
+    void tellMultiplied();
+    void tellSubtractedColumn();
     void endExercise();
 
     Board& board;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -137,7 +138,16 @@ private:
     int channels;
 };
 
-void SleepUntil(Clock::time_point end) {
+// How often a wait does its work, when it has some.
+constexpr auto servingInterval = std::chrono::milliseconds(3);
+
+void SleepUntil(Clock::time_point end, const std::function<bool()>& work) {
+    if (work && work())
+        while (Clock::now() < end) {
+            std::this_thread::sleep_until(std::min(end, Clock::now() + servingInterval));
+            if (!work())
+                break;
+        }
     // sleep_until may wake early on a signal; loop so the wait is never short.
     while (Clock::now() < end)
         std::this_thread::sleep_until(end);
@@ -179,8 +189,14 @@ void SoundFeedback::PlayCue(const QString& soundPath) {
     }
     {
         Device device(cue.channels(), cue.rate());
+        // In pieces of about 20 ms while there is work to do between them.
+        bool serving = waitingWork && waitingWork();
         for (long long got = frames;;) {
-            device.write(cue.samples(), got);
+            const long long piece = serving ? std::max(1, cue.rate() / 50) : got;
+            for (long long done = 0; done < got; done += piece) {
+                device.write(cue.samples() + done * cue.channels(), std::min(piece, got - done));
+                serving = serving && waitingWork();
+            }
             if (frames >= boundFrames || Clock::now() >= deadline)
                 break;
             got = cue.read(boundFrames - frames);
@@ -191,7 +207,7 @@ void SoundFeedback::PlayCue(const QString& soundPath) {
     } // drained
     // After a drain this is normally past already. It covers a missing or failed device, and
     // sinks that take samples faster than real time, so a cue always lasts its own length.
-    SleepUntil(start + playedLength(frames, cue.rate()));
+    SleepUntil(start + playedLength(frames, cue.rate()), waitingWork);
 }
 
 void SoundFeedback::alert() {
@@ -206,5 +222,5 @@ void SoundFeedback::Pause(double pauseDays) {
         return;
     // Capped far beyond any lesson so the conversion cannot overflow the clock's range.
     constexpr double kMaxSeconds = 1e9;
-    SleepUntil(Clock::now() + Seconds(std::min(pauseDays * 86400.0, kMaxSeconds)));
+    SleepUntil(Clock::now() + Seconds(std::min(pauseDays * 86400.0, kMaxSeconds)), waitingWork);
 }
