@@ -128,6 +128,7 @@ void BoardNarrator::flush() {
     notice->hide();
     notice->setAccessibleName(text);
     notice->show();
+    Q_EMIT told(text);
 }
 
 void BoardNarrator::announceEnd() {

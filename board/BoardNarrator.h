@@ -30,6 +30,8 @@ class QWidget;
 // repaints cost nothing here; once one starts, the group describes the board as
 // it stands.
 class BoardNarrator : public QObject, public QAccessible::ActivationObserver {
+    Q_OBJECT
+
 public:
     BoardNarrator(const Board& board, QWidget& form);
     ~BoardNarrator() override;
@@ -54,6 +56,10 @@ public:
     int noticesShown() const;
 
     static const QString groupName;
+
+Q_SIGNALS:
+    // A notification was shown with this text.
+    void told(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
