@@ -59,7 +59,7 @@ class Speech:
             time.sleep(0.05)
         return False
 
-    def wait_quiet(self, seconds=1.5, longest=30):
+    def wait_quiet(self, seconds=1.0, longest=30):
         """Waits until the reader has said nothing new for a while and is done."""
         until = time.monotonic() + longest
         count = -1
@@ -115,6 +115,27 @@ def wait(seconds, condition):
 
 
 keys = []  # (time, what was pressed)
+
+
+def wait_idle(pid, seconds=0.6, longest=40):
+    """Waits until the program's main thread has waited in its event loop for a
+    while, as a pupil waits for the tutor to be done: in a cue or a pause it
+    sleeps on the clock instead."""
+    until = time.monotonic() + longest
+    idle_since = None
+    while time.monotonic() < until:
+        try:
+            with open("/proc/%d/task/%d/wchan" % (pid, pid)) as f:
+                where = f.read()
+        except OSError:
+            return
+        if "poll" in where or "select" in where:
+            idle_since = idle_since or time.monotonic()
+            if time.monotonic() - idle_since >= seconds:
+                return
+        else:
+            idle_since = None
+        time.sleep(0.02)
 
 
 def press(*names):
@@ -188,19 +209,26 @@ def main():
         speech.wait_quiet()
         exercise = time.time()
         click(flag, "the flag")
-        speech.wait_for(keys[-1][0], "Ρωτώ")
+        wait_idle(tutor.pid)
         speech.wait_quiet()
 
-        # The pupil's digits, each answered before the next; 2 is too large.
+        check(speech.wait_for(begun, "αναγνώστης οθόνης κρατά", seconds=1),
+              "Orca said, as the exercise began, that the main row's digits answer")
+        # The pupil's digits on the main row, each after the tutor is done with
+        # the last; 2 is too large.
         for key in ["2", "4", "1"]:
             press(key)
+            wait_idle(tutor.pid)
             speech.wait_quiet()
         check(wait(10, lambda: focused_name(app) == "Πίσω"), "Back holds the focus")
         press("Tab")
         speech.wait_quiet()
         check(focused_name(app) == "Βοήθεια", "Tab reaches Help (focus on %r)" % focused_name(app))
+        # The help text is long; the pupil goes on once it has begun.
         press("space")
-        speech.wait_quiet()
+        wait_idle(tutor.pid)
+        speech.wait_for(keys[-1][0], "Περισσότερες Πληροφορίες", seconds=10)
+        time.sleep(1)
         for _ in range(4):
             if focused_name(app) == "Πίσω":
                 break
@@ -211,6 +239,7 @@ def main():
         speech.wait_quiet()
         for key in ["1", "7", "1", "2", "4", "1", "0"]:
             press(key)
+            wait_idle(tutor.pid)
             speech.wait_quiet()
         speech.wait_for(exercise, "τελείωσε", seconds=10)
         speech.wait_quiet()
@@ -218,18 +247,18 @@ def main():
 
         # The about window, from the menus by the keyboard, and back.
         press("F10", "Right", "Right", "Down", "Return")
-        speech.wait_quiet()
+        speech.wait_for(keys[-1][0], "Αφιερώνεται", seconds=10)
         press("Escape")
         speech.wait_quiet(seconds=3)
         closed = keys[-1][0]
 
-        print("What Orca said, from the flag on:")
-        for line in transcript(speech, exercise):
+        print("What Orca said, from the window's opening on:")
+        for line in transcript(speech, begun):
             print("  " + line)
-        said = [text for _, text, _ in speech.since(exercise)]
+        said = [text for _, text, _ in speech.since(begun)]
         everything = " | ".join(said)
         for words, what in [
-            ("84", "the dividend"),
+            ("Διαιρετέος 84, διαιρέτης 7", "the pair"),
             ("Τονίζω", "step 1"),
             ("Ρωτώ πόσες φορές χωράει", "step 2"),
             ("Το γράφω στο πηλίκο", "step 3"),
@@ -237,6 +266,9 @@ def main():
             ("Αφαιρώ", "step 5"),
             ("Ελέγχω", "step 6"),
             ("Η αφαίρεση δε γίνεται", "why the quotient digit is wrong"),
+            ("14 είναι μεγαλύτερο από 8", "the comparison in words"),
+            ("7 επί 2", "the two digits multiplied"),
+            ("μονάδες: 4 μείον 4", "the column subtracted"),
             ("Μείωσε το πηλίκο", "what to do about it"),
             ("Η διαίρεση τελείωσε: 84 διά 7 κάνει 12, υπόλοιπο 0", "the result"),
         ]:
