@@ -10,6 +10,14 @@ const QString KeyHint::advice =
     QStringLiteral("Τα ψηφία γράφονται με το αριθμητικό πληκτρολόγιο.\n"
                    "Άναψε το Num Lock ή διάλεξε «Ψηφία από όλο το πληκτρολόγιο» στις Ρυθμίσεις.");
 
+const QString KeyHint::adviceNumLockOn =
+    QStringLiteral("Τα ψηφία γράφονται με το αριθμητικό πληκτρολόγιο.\n"
+                   "Για τα άλλα πλήκτρα διάλεξε «Ψηφία από όλο το πληκτρολόγιο» στις Ρυθμίσεις.");
+
+const QString& KeyHint::adviceFor(std::optional<bool> numLockOn) {
+    return numLockOn.value_or(false) ? adviceNumLockOn : advice;
+}
+
 KeyHint::KeyHint(QWidget& mainWindow)
     : QLabel(advice, &mainWindow,
              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
@@ -29,7 +37,11 @@ KeyHint::KeyHint(QWidget& mainWindow)
     connect(hideTimer, &QTimer::timeout, this, &QWidget::hide);
 }
 
-void KeyHint::showOutside() {
+void KeyHint::showOutside(const QString& text) {
+    if (text != this->text()) {
+        setText(text);
+        adjustSize();
+    }
     const QRect main = mainWindow.frameGeometry();
     QPoint place(main.left(), main.bottom() + 1);
     if (QScreen* screen = mainWindow.screen()) {

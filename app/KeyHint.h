@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 class QTimer;
 
 // A short note in a tooltip-like window just outside the main window's bottom
@@ -15,10 +17,15 @@ class KeyHint : public QLabel {
 public:
     explicit KeyHint(QWidget& mainWindow);
 
+    // With Num Lock off, or where whether it is on cannot be known.
     static const QString advice;
+    // With Num Lock on: a main-row digit, and the keypad is ready already.
+    static const QString adviceNumLockOn;
     static constexpr int shownMs = 5000;
 
-    void showOutside();
+    static const QString& adviceFor(std::optional<bool> numLockOn);
+
+    void showOutside(const QString& text);
 
 private:
     QWidget& mainWindow;

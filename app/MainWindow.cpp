@@ -14,6 +14,7 @@
 #include "LineShape.h"
 #include "Look.h"
 #include "MenuTickStyle.h"
+#include "NumLock.h"
 #include "OnScreenKeypad.h"
 #include "PictureButton.h"
 #include "ScreenReaderWatch.h"
@@ -316,8 +317,8 @@ void MainWindow::createRandomPanel() {
     ui.Option6 = makeOption(ui.Frame3, QStringLiteral("3"), 120, 735);
     ui.Option7 = makeOption(ui.Frame3, QStringLiteral("2"), 1080, 735);
     ui.Option8 = makeOption(ui.Frame3, QStringLiteral("1"), 1920, 495);
-    // Tab enters each group at its selected option, as in the classic window;
-    // Qt alone would enter at whichever option last had the focus.
+    // Tab enters each group at its selected option, where the arrow keys then move
+    // the choice on; Qt alone would enter at whichever option last had the focus.
     for (QRadioButton* option : {ui.Option1, ui.Option2, ui.Option3, ui.Option4, ui.Option5,
                                  ui.Option6, ui.Option7, ui.Option8}) {
         option->setFocusPolicy(Qt::ClickFocus);
@@ -625,7 +626,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (digitKey.source != DigitKeys::Source::None)
-        digitKeyNotTaken();
+        digitKeyNotTaken(digitKey.source == DigitKeys::Source::KeypadOff ? false
+                                                                         : numLockOn(*event));
     else
         hintGiven = false;
     QMainWindow::keyPressEvent(event);
@@ -664,15 +666,17 @@ void MainWindow::pupilDigit(int digit) {
     narrate();
 }
 
-// A digit the keypad would have given the lesson: once a run, say how to give it.
-void MainWindow::digitKeyNotTaken() {
+// A digit the keypad would have given the lesson: once a run, say how to give it,
+// telling to turn Num Lock on only where it is not known to be on.
+void MainWindow::digitKeyNotTaken(std::optional<bool> numLock) {
     const bool exerciseUnderWay = ui.Cmd_start->isHidden() && ui.Cmd_flag->isHidden();
     if (hintGiven || !exerciseUnderWay || !noControlHoldsFocus() ||
         ui.MnuOnScreenKeypadItem->isChecked())
         return;
     hintGiven = true;
-    keyHint().showOutside();
-    boardElements->narrator().announce(KeyHint::advice);
+    const QString& advice = KeyHint::adviceFor(numLock);
+    keyHint().showOutside(advice);
+    boardElements->narrator().announce(advice);
     boardElements->narrator().flush();
 }
 
@@ -683,12 +687,12 @@ void MainWindow::narrate() {
 
 // Qt leaves the focus on a control that was hidden while holding it when no
 // other control can take it; keys would then still go to the hidden control.
-// Like the classic window, the window itself takes the keys instead.
+// The window itself takes the keys instead, so that digits reach the lesson.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (redirectLateKey(watched, event))
         return true;
-    // The introductory texts would take Enter for a new line; like a classic
-    // multi-line box on a form with a default button, they leave it to Start.
+    // The introductory texts would take Enter for a new line; they pass it to Start,
+    // which Enter runs wherever else the focus is on the set-up view.
     if (event->type() == QEvent::KeyPress && (watched == ui.Txt_info1 || watched == ui.Txt_info2) &&
         startOnEnter(static_cast<QKeyEvent*>(event)->key()))
         return true;

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class Board;
 class Engine;
@@ -96,7 +97,7 @@ private:
     bool startOnEnter(int key);
     // A digit for the lesson, from a key or the on-screen keypad.
     void pupilDigit(int digit);
-    void digitKeyNotTaken();
+    void digitKeyNotTaken(std::optional<bool> numLock);
     bool noControlHoldsFocus();
     // Lets a screen reader hear what the lesson just changed.
     void narrate();

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QMetaObject>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -23,7 +24,14 @@ long residentKib() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-[[noreturn]] void report() {
+[[noreturn]] void reportLater() {
+    syncWithDisplay();
+    std::printf("later-rss-kib %ld\n", residentKib());
+    std::fflush(stdout);
+    _exit(0);
+}
+
+void report() {
     // The backing store has flushed by now; make sure the display server has the picture too.
     syncWithDisplay();
     timespec now{};
@@ -31,7 +39,11 @@ long residentKib() {
     std::printf("first-paint-ns %lld rss-kib %ld\n",
                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, residentKib());
     std::fflush(stdout);
-    _exit(0);
+    bool given = false;
+    const int laterMs = qEnvironmentVariableIntValue("FIRST_PAINT_PROBE_LATER_MS", &given);
+    if (!given)
+        _exit(0);
+    QTimer::singleShot(laterMs, [] { reportLater(); });
 }
 
 } // namespace

@@ -9,6 +9,10 @@ class QWidget;
 // has reached the display, and prints on stdout when that was (the monotonic
 // clock, in nanoseconds) and the resident memory at that moment:
 //   first-paint-ns <ns> rss-kib <KiB>
+// With FIRST_PAINT_PROBE_LATER_MS=<ms> in the environment it runs on for that
+// long, so that what the program does just after its first paint is done, and
+// then prints the resident memory once more:
+//   later-rss-kib <KiB>
 // The process ends with _exit, so no teardown is timed or waited for.
 class FirstPaintProbe : public QObject {
     Q_OBJECT

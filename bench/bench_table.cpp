@@ -34,11 +34,14 @@ using Figures = std::map<std::string, double>;
 // Starts a program with the given platform and returns the "name value" pairs
 // it printed, and the monotonic time just before it was spawned.
 Figures run(const std::vector<std::string>& argv, const std::string& platform,
-            const std::string& display, long long* spawnedNs = nullptr) {
+            const std::string& display, long long* spawnedNs = nullptr,
+            const std::string& extraEnv = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0)
             env.emplace_back(*e);
+    if (!extraEnv.empty())
+        env.push_back(extraEnv);
     env.push_back("QT_QPA_PLATFORM=" + platform);
     if (!display.empty())
         env.push_back("DISPLAY=" + display);
@@ -223,10 +226,27 @@ int main(int argc, char* argv[]) {
             format(spread(startup.ratio), "x", 2),
             platform == "xcb" ? "at most 1.15 x" : "at most 1.25 x");
     }
-    row("resident memory at the first paint (" +
-            std::string(mainPlatform == "xcb" ? "Xvfb" : "offscreen") + ")",
+    const std::string mainWhere = mainPlatform == "xcb" ? "Xvfb" : "offscreen";
+    row("resident memory at the first paint (" + mainWhere + ")",
         format(spread(memory.bare), "MiB", 1), format(spread(memory.tutor), "MiB", 1),
         formatDifference(spread(memory.difference), "MiB", 2), "at most + 2.5 MiB");
+
+    // What start-up leaves to just after the first paint (the window icon) is
+    // held a second later; fewer runs, since each lasts that second.
+    Samples later;
+    for (int i = 0; i < std::max(5, runs / 4); ++i) {
+        double kib[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const int which = (i + k) % 2;
+            Figures f = run({which ? tutor : bare}, mainPlatform, mainDisplay, nullptr,
+                            "FIRST_PAINT_PROBE_LATER_MS=1000");
+            kib[which] = f["later-rss-kib"];
+        }
+        later.add(kib[0] / 1024, kib[1] / 1024);
+    }
+    row("resident memory one second after the first paint (" + mainWhere + ")",
+        format(spread(later.bare), "MiB", 1), format(spread(later.tutor), "MiB", 1),
+        formatDifference(spread(later.difference), "MiB", 2), "at most + 2.5 MiB");
 
     for (const auto& [platform, disp] : platforms) {
         Samples median, p99;
@@ -297,7 +317,8 @@ int main(int argc, char* argv[]) {
         "keep (0.0002 %)");
 
     std::printf("\nMedians over the runs, interquartile range in parentheses; %d start-ups of each "
-                "program per platform, %d runs of each in-process figure.\n",
-                runs, inprocessRuns);
+                "program per platform (%d more for the memory a second later), %d runs of each "
+                "in-process figure.\n",
+                runs, std::max(5, runs / 4), inprocessRuns);
     return 0;
 }

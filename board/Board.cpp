@@ -170,7 +170,7 @@ void Board::createWrittenDigits() {
 
 void Board::createGrid() {
     for (int r = 1; r <= rows; ++r) {
-        // The design's end points are never seen: both ends are set before a line shows.
+        // These end points are never seen: the lesson sets both ends of a line before it shows it.
         const int lineFrom = r == 5 ? 3960 : 4080;
         const int lineTo = r == 4 ? 4440 : (r == 5 ? 4200 : 4320);
         Lin_afairo.set(r, new LineShape(&form, lineFrom, subtractionLineY(r), lineTo,

@@ -46,6 +46,8 @@ size_t qHash(const Look& look, size_t seed = 0) {
 
 // The board's digits and captions come to some hundreds of pictures of a few
 // kilobytes; the numbers in the mistake display vary, so the cache is bounded.
+// Pictures count their logical pixels against it (see paintEvent), so the same
+// looks are kept at every ratio: at most 2 MiB of pictures at 1x, 8 MiB at 2x.
 constexpr qsizetype cacheBytes = 2 * 1024 * 1024;
 
 QCache<Look, QImage>& pictures() {

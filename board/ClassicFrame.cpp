@@ -26,7 +26,8 @@ ClassicFrame::ClassicFrame(const QString& title, QWidget* parent) : QGroupBox(ti
 }
 
 // The etched line is two pixels deep, centred on the middle of the title; a frame
-// without a title keeps its line where a title would stand, as a classic one does.
+// without a title keeps its line where a title would stand, so that the tops of
+// frames side by side line up whether they have a title or not.
 int ClassicFrame::topLineY() const {
     return fontMetrics().height() / 2 - 1;
 }

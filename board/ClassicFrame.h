@@ -3,7 +3,7 @@
 
 #include <QGroupBox>
 
-// A frame drawn the classic way: an etched line around it whose top runs through
+// A frame drawn as an etched line around its contents, whose top runs through
 // the middle of the title's height, the title standing on that line, and no
 // background of its own, so its contents lie on the window's face. The lines are
 // drawn above the contents, so nothing placed over an edge hides it.

@@ -109,7 +109,8 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips, c
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->document()->setDocumentMargin(2);
-    // Tab moves on to the next control, as from the classic box.
+    // Tab moves the focus on to the next control rather than typing a tab, so the
+    // keyboard alone can leave the box.
     box->setTabChangesFocus(true);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, colour(SystemColour::ButtonFace));

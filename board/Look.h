@@ -12,8 +12,8 @@ class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
-// Places and sizes are kept in twips, as the layout gives them; the screen
-// gets 15 twips to a logical pixel.
+// Places and sizes are kept in twips, 15 to a logical pixel: fine enough that every
+// place on the board, and every step the lesson moves an element by, is a whole number.
 constexpr int twipsPerPixel = 15;
 int toPixels(int twips);
 
@@ -25,8 +25,9 @@ void setTwipsLeft(QWidget& widget, int left);
 void setTwipsTop(QWidget& widget, int top);
 void setTwipsWidth(QWidget& widget, int width);
 
-// A colour as the layout writes it: &H00BBGGRR& for an RGB value, &H800000nn&
-// for a system colour (the matching palette role, else its classic value).
+// A colour as one 32-bit value: 0x00BBGGRR for an RGB colour, 0x800000nn for a
+// system colour, which takes the matching role of the application's palette (a
+// fixed grey or white for the two roles Qt's palette lacks).
 QColor colour(quint32 value);
 
 namespace SystemColour {
@@ -53,14 +54,14 @@ constexpr quint32 DarkGreen = 0x00004000;
 
 // Fonts are sized in pixels at 96 dots per inch (12 pt is 16 px) so text keeps
 // to its cells whatever the desktop reports. DejaVu Sans Condensed has the Greek
-// letters and keeps about the width of the narrow fonts the layout was drawn for.
+// letters and is narrow enough for each caption to fit the place the board gives it.
 QFont sansFont(double points, bool bold);
 
 // A multi-line text box in the given font on the button-face background, showing
-// text whose lines end in CR LF. Like the classic box it has no scroll bars.
+// text whose lines end in CR LF. It has no scroll bars: the texts it is made for fit.
 QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips, const QFont& font);
 
-// A classic label draws its caption whole: where a glyph reaches past an edge of
+// A fixed caption is drawn whole, never clipped: where a glyph reaches past an edge of
 // the label (a tail below a short label, an accent left of it), the widget grows
 // by as much to carry it and the caption stays where it stands. The place and
 // size in twips are unchanged. For top-left aligned labels without a border

@@ -3,7 +3,8 @@
 # Installs the Debian 12 packages the tutor needs to build and run; with --tests,
 # also what the test suite, the benchmarks and the Debian package need.
 # Asks dpkg first and installs only what is missing, so a second run needs no root and no
-# network. Runs as root, or through sudo when there is one.
+# network; before it installs, says how many packages that is in all and how much
+# it will download. Runs as root, or through sudo when there is one.
 set -euo pipefail
 
 run_packages=(
@@ -78,9 +79,18 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 say "updating the package lists (apt-get update)..."
 "${as_root[@]}" apt-get update -q || fail "apt-get update failed; is the network or the mirror reachable?"
+apt_options=(-q --no-install-recommends -o Dpkg::Use-Pty=0)
+# What apt would do, asked before it does it: the packages it would unpack (those
+# named and what they need) and the archives it would fetch (less what its cache holds).
+plan=$("${as_root[@]}" apt-get install -s "${apt_options[@]}" "${missing[@]}" 2>&1) ||
+    fail "apt-get cannot install these packages: $(grep '^E:' <<<"$plan" | head -3)"
+count=$(grep -c '^Inst ' <<<"$plan" || true)
+download=$("${as_root[@]}" apt-get install --print-uris -qq "${apt_options[@]}" "${missing[@]}" |
+    awk '$3 ~ /^[0-9]+$/ { bytes += $3 } END { printf "%.1f MB", bytes / 1e6 }')
 say "installing ${#missing[@]} packages and what they need; this can take some minutes..."
+say "that is $count packages in all, $download to download"
 # Progress lines only: what is fetched, unpacked and set up.
-"${as_root[@]}" apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}" |
+"${as_root[@]}" apt-get install -y "${apt_options[@]}" "${missing[@]}" |
     grep --line-buffered -E '^(Get:|Unpacking|Setting up|E:)' || true
 mapfile -t still < <(not_installed "${missing[@]}")
 [ ${#still[@]} -eq 0 ] || fail "these packages could not be installed: ${still[*]}"

@@ -113,14 +113,16 @@ void PicturesAtScale::shownFromTwin() {
 
 void PicturesAtScale::programIcon_data() {
     QTest::addColumn<int>("size");
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (int size : programIconSizes)
         QTest::addRow("%d px", size) << size;
 }
 
 // The window manager asks for the icon at its logical size and the screen's ratio.
 void PicturesAtScale::programIcon() {
     QFETCH(int, size);
-    const QPixmap drawn = ProgramIcon().pixmap(QSize(size, size), 2.0);
+    const QIcon icon = ProgramIcon(2.0);
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QPixmap drawn = icon.pixmap(QSize(size, size), 2.0);
     QCOMPARE(drawn.size(), QSize(2 * size, 2 * size));
     const QString twin = QStringLiteral(":/icons/%1x%1@2/apps/" VELMORA_APP_ID ".png").arg(size);
     QImage pixels = drawn.toImage().convertToFormat(QImage::Format_ARGB32);

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A label that fills its own background and repaints from its kept picture
 // shows on the screen exactly what a plain label of the same look, filled by Qt,
-// shows; and a change of look is never hidden by an old picture.
+// shows; and a change of look is never hidden by an old picture. Pictures are
+// kept only where device pixels fall on whole logical ones: at a scale factor
+// of 1.25 or 1.5 the label draws afresh each time, and still shows the same.
 #include "CachedLabel.h"
 
 #include <QBackingStore>
 #include <QPalette>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -15,6 +18,8 @@
 class CachedLabelTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void atScaleFactor_data();
+    void atScaleFactor();
     void sameAsPlainLabel_data();
     void sameAsPlainLabel();
 };
@@ -87,6 +92,34 @@ QImage screenOf(QWidget& host, QWidget& part) {
 
 } // namespace
 
+// The scale factor is the process's own, so each row runs the comparison below
+// in a process of its own at that factor, saying whether a look must be kept.
+void CachedLabelTest::atScaleFactor_data() {
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("1: kept") << "1" << true;
+    QTest::newRow("1.25: drawn afresh") << "1.25" << false;
+    QTest::newRow("1.5: drawn afresh") << "1.5" << false;
+    QTest::newRow("2: kept") << "2" << true;
+}
+
+void CachedLabelTest::atScaleFactor() {
+    QFETCH(QString, factor);
+    QFETCH(bool, kept);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
+    environment.insert(QStringLiteral("CACHED_LABEL_KEPT"), kept ? "1" : "0");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("sameAsPlainLabel")});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray said = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, said.constData());
+    QVERIFY2(said.contains(", 0 failed, 0 skipped"), said.constData());
+}
+
 void CachedLabelTest::sameAsPlainLabel_data() {
     QTest::addColumn<Change>("look");
     QTest::addColumn<Change>("change");
@@ -103,6 +136,10 @@ void CachedLabelTest::sameAsPlainLabel_data() {
 void CachedLabelTest::sameAsPlainLabel() {
     QFETCH(Change, look);
     QFETCH(Change, change);
+    const QByteArray keptHere = qgetenv("CACHED_LABEL_KEPT");
+    if (keptHere.isEmpty())
+        QSKIP("run at each scale factor by atScaleFactor");
+    const bool kept = keptHere == "1";
     QWidget host;
     host.resize(300, 100);
     auto* cached = new CachedLabel(QString(), &host);
@@ -111,19 +148,21 @@ void CachedLabelTest::sameAsPlainLabel() {
     plain->setAutoFillBackground(true);
     for (QLabel* label : {static_cast<QLabel*>(cached), plain})
         look(*label);
-    plain->move(0, 50);
+    // Where every scale factor puts it on a whole device pixel, as the first.
+    plain->move(0, 48);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
 
     // Kept from its first whole repaint, copied at the next.
+    QCOMPARE(host.devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
     QCOMPARE(screenOf(host, *cached), screenOf(host, *plain));
-    QVERIFY(cached->lookKept());
+    QCOMPARE(cached->lookKept(), kept);
     QCOMPARE(screenOf(host, *cached), screenOf(host, *plain));
 
     change(*cached);
     change(*plain);
     QCOMPARE(screenOf(host, *cached), screenOf(host, *plain));
-    QVERIFY(cached->lookKept());
+    QCOMPARE(cached->lookKept(), kept);
     QCOMPARE(screenOf(host, *cached), screenOf(host, *plain));
 }
 

@@ -160,8 +160,7 @@ void WorkedExamples::quotientDigitTooLarge84By7() {
     QVERIFY(t.ui().Timer2->isActive());
 
     t.type("4");
-    QVERIFY(Tutor::shown(*b.Lbl_krat));
-    QCOMPARE(b.Lbl_krat->text(), "1");
+    QCOMPARE(reading::carry(b), "1");
     t.type("1");
     QCOMPARE(grid(t), "....14./.......");
     QCOMPARE(ends(b.Lin_afairo(1)), qMakePair(5520, 6240));
@@ -267,21 +266,20 @@ void WorkedExamples::extendedGroupAndCarries108By12() {
 
     t.type("8");
     QCOMPARE(grid(t), "......8/.......");
-    QCOMPARE(b.Lbl_krat->text(), "1"); // 2 x 9 = 18
-    QVERIFY(Tutor::shown(*b.Lbl_krat));
+    QCOMPARE(reading::carry(b), "1"); // 2 x 9 = 18
     QCOMPARE(t.state().DivisorCursor, 1);
     QVERIFY(Tutor::shown(b.tetr_phl(1)));
     QVERIFY(!Tutor::shown(b.tetr_dhs(2)));
 
     t.type("0");
     QCOMPARE(grid(t), ".....08/.......");
-    QCOMPARE(b.Lbl_krat->text(), "1"); // 1 x 9 + 1 = 10
+    QCOMPARE(reading::carry(b), "1"); // 1 x 9 + 1 = 10
     QCOMPARE(t.state().DivisorCursor, 1);
 
     t.type("1");
     QCOMPARE(grid(t), "....108/.......");
     QVERIFY(!t.ui().Timer2->isActive());
-    QVERIFY(!Tutor::shown(*b.Lbl_krat));
+    QCOMPARE(reading::carry(b), "");
     QVERIFY(!Tutor::shown(b.tetr_phl(1)) && !Tutor::shown(b.tetr_dhs(1)));
     QCOMPARE(t.state().State, StateSubtract);
 
@@ -298,16 +296,14 @@ void WorkedExamples::carriesAndAColumnWithout1881By209() {
     t.type("0 9");
     const Board& b = t.board();
     t.type("1");
-    QCOMPARE(b.Lbl_krat->text(), "8");
-    QVERIFY(Tutor::shown(*b.Lbl_krat));
+    QCOMPARE(reading::carry(b), "8");
     QCOMPARE(t.state().DivisorCursor, 2);
     t.type("8");
-    QVERIFY(!Tutor::shown(*b.Lbl_krat)); // 0 x 9 + 8 = 8
+    QCOMPARE(reading::carry(b), ""); // 0 x 9 + 8 = 8
     QCOMPARE(t.state().Carry, 0);
     QCOMPARE(t.state().DivisorCursor, 1);
     t.type("8");
-    QCOMPARE(b.Lbl_krat->text(), "1");
-    QVERIFY(Tutor::shown(*b.Lbl_krat));
+    QCOMPARE(reading::carry(b), "1");
     t.type("1");
     QCOMPARE(grid(t), "...1881/.......");
     QCOMPARE(t.state().State, StateSubtract);

@@ -9,6 +9,7 @@
 // only by that element, and no other moment may differ.
 #include "Tutor.h"
 
+#include <QBackingStore>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -22,7 +23,12 @@ namespace {
 
 QImage onScreen(MainWindow& window) {
     QScreen* screen = window.windowHandle()->screen();
-    return screen->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage shot = screen->grabWindow(window.winId()).toImage();
+    // The offscreen platform grabs a scaled window at its size in logical pixels;
+    // there its backing store, which is what it shows, stands in.
+    if (shot.size() != window.size() * window.devicePixelRatioF())
+        shot = *static_cast<QImage*>(window.backingStore()->paintDevice());
+    return shot.convertToFormat(QImage::Format_RGB32);
 }
 
 QImage drawnByWidgets(MainWindow& window) {
@@ -52,8 +58,12 @@ QRegion difference(const QImage& a, const QImage& b) {
     return region;
 }
 
+// Where a widget lies on the window, in device pixels: every pixel it touches.
 QRect onWindow(MainWindow& window, const QWidget& w) {
-    return QRect(w.mapTo(&window, QPoint(0, 0)), w.size());
+    const qreal ratio = window.devicePixelRatioF();
+    const QRectF logical(w.mapTo(&window, QPoint(0, 0)), w.size());
+    const QRectF device(logical.topLeft() * ratio, logical.size() * ratio);
+    return device.toAlignedRect();
 }
 
 int row(const ExerciseState& s) {

@@ -38,6 +38,12 @@ inline QString quotient(const Board& b) {
     return shownText(b.Lbl_phl);
 }
 
+// The carry shown above the divisor; empty while its box is hidden,
+// whatever text the hidden box still holds.
+inline QString carry(const Board& b) {
+    return shown(*b.Lbl_krat) ? b.Lbl_krat->text() : QString();
+}
+
 // One product or difference row, columns 1 to 7, '.' for a hidden cell.
 inline QString rowPlaces(const Cells& cells, int row) {
     QString text;
