@@ -4,6 +4,7 @@
 #include "AboutWindow.h"
 #include "Board.h"
 #include "BoardNarrator.h"
+#include "CheckableMenuItems.h"
 #include "ClassicFrame.h"
 #include "CueFolder.h"
 #include "DigitCounts.h"
@@ -260,6 +261,9 @@ void MainWindow::createMenus() {
         else
             onScreenKeypad().hide();
     });
+
+    describeCheckableMenuItems(*options);
+    describeCheckableMenuItems(*speed);
 
     // F10 opens the first menu, as on the desktops; the captions keep no access keys.
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);

@@ -190,6 +190,15 @@ def main():
                   % (text, ", ".join("%.2f" % (c - flagged) for c in screen.changes),
                      when - flagged))
 
+        # Tickable menu items say whether they are ticked, unticked ones too (Qt
+        # 6.4's bridge gives AT-SPI no checkable state, so it is in the description).
+        for name, words in [("Κανονική", "επιλεγμένο"), ("Γρήγορη", "μη επιλεγμένο"),
+                            ("Πληκτρολόγιο στην οθόνη", "επιλεγμένο"),
+                            ("Τυχαίοι Αριθμοί", "μη επιλεγμένο")]:
+            items = named(app, pyatspi.ROLE_MENU_ITEM, name)
+            check(len(items) == 1 and items[0].description == words,
+                  "the menu item %r is described as %r" % (name, words))
+
         # A main-row digit is not the lesson's while no screen reader runs ...
         all_keys = named(app, pyatspi.ROLE_MENU_ITEM, "Ψηφία από όλο το πληκτρολόγιο")[0]
         check(not all_keys.getState().contains(pyatspi.STATE_CHECKED),

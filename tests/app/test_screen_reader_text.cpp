@@ -8,6 +8,7 @@
 #include "SpokenElement.h"
 #include "Tutor.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -269,6 +270,29 @@ void ScreenReaderText::names() {
     QCOMPARE(about.Image1->accessibleDescription(), AboutWindow::pictureText);
     QVERIFY(AboutWindow::pictureText.contains(QStringLiteral("Αφιερώνεται στους μαθητές")));
     about.close();
+
+    // Every tickable menu item says whether it is ticked, unticked ones too.
+    const auto described = [](QAction* item) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(item);
+        return read && read->state().checkable && read->state().checked == item->isChecked()
+                   ? read->text(QAccessible::Description)
+                   : QStringLiteral("(not read as tickable)");
+    };
+    const QString ticked = QStringLiteral("επιλεγμένο");
+    const QString unticked = QStringLiteral("μη επιλεγμένο");
+    QCOMPARE(described(t.ui().mnuCustomItem), ticked);
+    QCOMPARE(described(t.ui().MnuRandomItem), unticked);
+    QCOMPARE(described(t.ui().MnuspeedNormalItem), ticked);
+    QCOMPARE(described(t.ui().MnuSpeedSlowItem), unticked);
+    QCOMPARE(described(t.ui().MnuOnScreenKeypadItem), unticked);
+    QCOMPARE(described(t.ui().MnuAllDigitKeysItem), unticked);
+    t.ui().MnuAllDigitKeysItem->trigger();
+    QCOMPARE(described(t.ui().MnuAllDigitKeysItem), ticked);
+    t.ui().MnuSpeedSlowItem->trigger();
+    QCOMPARE(described(t.ui().MnuSpeedSlowItem), ticked);
+    QCOMPARE(described(t.ui().MnuspeedNormalItem), unticked);
+    QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(t.ui().MnuInfoAutorItem);
+    QVERIFY(!plain || plain->text(QAccessible::Description).isEmpty());
 }
 
 QTEST_MAIN(ScreenReaderText)
