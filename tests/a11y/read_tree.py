@@ -210,7 +210,27 @@ def main():
         switch_on("ScreenReaderEnabled")
         check(wait_for(10, lambda: all_keys.getState().contains(pyatspi.STATE_CHECKED)),
               "with a screen reader the main row's digits are ticked in the menu")
+        # The quotient digit's four changes, told one by one as they are shown.
+        screen = ScreenChanges()
+        screen.start()
+        time.sleep(0.5)
+        typed = time.time()
         subprocess.run(["xdotool", "key", "1"], check=True)
+        wait_for(15, lambda: any(kind == "notification" and "επί" in text and when > typed
+                                 for kind, text, when in spoken))
+        screen.running = False
+        screen.join()
+        notices = [(text, when) for kind, text, when in spoken
+                   if kind == "notification" and when >= typed]
+        check([text for text, _ in notices]
+              == ["3. Το γράφω στο πηλίκο", "Πηλίκο 1", "4. Πολλαπλασιάζω", "7 επί 1"],
+              "the quotient digit's changes are told one by one (told %r)" % notices)
+        for text, when in notices:
+            near = [c for c in screen.changes if abs(c - when) < 0.5]
+            check(near, "%r is told within half a second of a change of the screen "
+                  "(changes at %s, told at %.2f s after the key)"
+                  % (text, ", ".join("%.2f" % (c - typed) for c in screen.changes[:8]),
+                     when - typed))
         # The product 7 on the keypad, with Num Lock on.
         subprocess.run(["xdotool", "key", "Num_Lock"], check=True)
         subprocess.run(["xdotool", "key", str(KEYPAD_CODES[7])], check=True)
