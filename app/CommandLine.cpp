@@ -34,9 +34,15 @@ QString usage(const QList<QCommandLineOption>& shown) {
         QStringList names;
         for (const QString& name : option.names())
             names << dashed(name);
-        text += QStringLiteral("  %1  %2\n")
-                    .arg(names.join(QStringLiteral(", ")), -18)
-                    .arg(option.description());
+        QString left = names.join(QStringLiteral(", "));
+        if (!option.valueName().isEmpty())
+            left += QLatin1Char(' ') + option.valueName();
+        // A long option with its value gets a line of its own.
+        if (left.size() > 18)
+            text += QStringLiteral("  %1\n  %2  %3\n")
+                        .arg(left, QString(18, QLatin1Char(' ')), option.description());
+        else
+            text += QStringLiteral("  %1  %2\n").arg(left, -18).arg(option.description());
     }
     return text;
 }
@@ -58,7 +64,23 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
         QStringLiteral("δέχεται τα ψηφία από όλο το πληκτρολόγιο, χωρίς Num Lock"));
     const QCommandLineOption onScreenKeypad(QStringLiteral("on-screen-keypad"),
                                             QStringLiteral("ανοίγει πληκτρολόγιο στην οθόνη"));
-    const QList<QCommandLineOption> shown = {help, version, allDigitKeys, onScreenKeypad};
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("κρατά το αρχείο της τάξης στο αρχείο SQLite ΑΡΧΕΙΟ"),
+        QStringLiteral("ΑΡΧΕΙΟ"));
+    const QCommandLineOption recordService(
+        QStringLiteral("record-service"),
+        QStringLiteral("κρατά το αρχείο της τάξης στην υπηρεσία PostgreSQL ΟΝΟΜΑ"),
+        QStringLiteral("ΟΝΟΜΑ"));
+    const QCommandLineOption pupilClass(QStringLiteral("class"),
+                                        QStringLiteral("η τάξη του αρχείου, για παράδειγμα Δ2"),
+                                        QStringLiteral("ΟΝΟΜΑ"));
+    const QCommandLineOption pupil(
+        QStringLiteral("pupil"),
+        QStringLiteral("ο μαθητής που δουλεύει, χωρίς το παράθυρο που ρωτά το όνομα"),
+        QStringLiteral("ΟΝΟΜΑ"));
+    const QList<QCommandLineOption> shown = {help,   version,       allDigitKeys, onScreenKeypad,
+                                             record, recordService, pupilClass,   pupil};
     QCommandLineParser parser;
     // Qt's own options are written with one dash (-platform offscreen).
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -109,5 +131,9 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
     }
     choices.allDigitKeys = parser.isSet(allDigitKeys);
     choices.onScreenKeypad = parser.isSet(onScreenKeypad);
+    choices.record.recordFile = parser.value(record);
+    choices.record.recordService = parser.value(recordService);
+    choices.record.className = parser.value(pupilClass);
+    choices.record.pupilName = parser.value(pupil);
     return std::nullopt;
 }

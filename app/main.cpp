@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClassRecord.h"
 #include "CommandLine.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
 #include "MainWindow.h"
 #include "ProgramIcon.h"
+#include "PupilWindow.h"
 #include "SoundFeedback.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 #ifdef VELMORA_FIRST_PAINT_PROBE
 #include "FirstPaintProbe.h"
@@ -17,14 +20,35 @@ int main(int argc, char* argv[]) {
     StartChoices choices;
     if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv, choices))
         return *exitCode;
+    // What the configuration says of the class record is said before the window
+    // system is asked for, so a configuration that cannot be used is told even
+    // where there is no display.
+    RecordSettings recordSettings = ClassRecord::readSettings(choices.record);
     PreferX11();
     // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.
     DisplayGuard display;
     QApplication app(argc, argv);
     display.release();
     installGreekQtTexts(app);
+    // Off unless a configuration file or the command line turns it on; then the
+    // pupil is asked first, unless --pupil named them.
+    ClassRecord record(std::move(recordSettings));
+    if (record.on() && record.pupil().isEmpty()) {
+        PupilWindow who(*record.writer(), record.settings().addingPupilsAllowed);
+        SetProgramIconAfterFirstPaint(who);
+        if (who.exec() != QDialog::Accepted) {
+            record.finish();
+            return 0;
+        }
+        if (who.chosenName().isEmpty())
+            record.turnOff();
+        else
+            record.setPupil(who.chosenName());
+    }
     SoundFeedback feedback;
     MainWindow window(feedback);
+    record.listenTo(window.engine());
+    record.quitOnTerminate();
     window.chooseAllDigitKeys(choices.allDigitKeys);
     // Every window, the about window and the message boxes included, takes it from here.
     SetProgramIconAfterFirstPaint(window);
@@ -35,5 +59,10 @@ int main(int argc, char* argv[]) {
     window.show();
     // Beside the window, so after it is placed.
     window.chooseOnScreenKeypad(choices.onScreenKeypad);
-    return app.exec();
+    const int exitCode = app.exec();
+    // A writer still inside a statement with a server that stopped answering is
+    // left to end by itself: nothing of the program may be torn down under it.
+    if (!record.finish())
+        std::quick_exit(exitCode);
+    return exitCode;
 }

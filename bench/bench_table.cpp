@@ -4,7 +4,11 @@
 // range over the runs, and the tutor's ratio (or difference) to the bare window
 // taken pair by pair within this one run.
 //   bench_table BIN_DIR [--display :N] [--runs N] [--inprocess-runs N] [--idle-seconds S]
-// BIN_DIR holds bare_window, velmora_first_paint and lesson_timings.
+//               [--record NAME CONFIG_HOME]...
+// BIN_DIR holds bare_window, velmora_first_paint and lesson_timings. Each
+// --record adds the tutor with the class record on, as the velmora.conf under
+// CONFIG_HOME names it (NAME says which store in the table), measured beside the
+// tutor with the record off in a second table.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,13 +39,12 @@ using Figures = std::map<std::string, double>;
 // it printed, and the monotonic time just before it was spawned.
 Figures run(const std::vector<std::string>& argv, const std::string& platform,
             const std::string& display, long long* spawnedNs = nullptr,
-            const std::string& extraEnv = {}) {
+            const std::vector<std::string>& extraEnv = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0)
             env.emplace_back(*e);
-    if (!extraEnv.empty())
-        env.push_back(extraEnv);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     env.push_back("QT_QPA_PLATFORM=" + platform);
     if (!display.empty())
         env.push_back("DISPLAY=" + display);
@@ -167,6 +170,69 @@ struct Samples {
     }
 };
 
+// The tutor with the class record on beside the same tutor with it off, pair by
+// pair in this one run: start-up (with --pupil, so no window comes first) and
+// the key, whose exercises go to the writer's thread as they end.
+void recordTable(const std::vector<std::pair<std::string, std::string>>& records,
+                 const std::vector<std::pair<std::string, std::string>>& platforms,
+                 const std::string& tutor, const std::string& timings, int runs,
+                 int inprocessRuns) {
+    const std::string pupil = "Ελένη";
+    std::printf("\n| Figure | Record off | Record on | On against off, pair by pair | Goal |\n");
+    std::printf("|---|---|---|---|---|\n");
+    for (const auto& [name, home] : records) {
+        const std::vector<std::string> on = {"XDG_CONFIG_HOME=" + home,
+                                             "XDG_STATE_HOME=" + home + "/state"};
+        for (const auto& [platform, disp] : platforms) {
+            Samples startup;
+            for (int i = 0; i < runs; ++i) {
+                double ms[2] = {0, 0};
+                for (int k = 0; k < 2; ++k) {
+                    const int which = (i + k) % 2;
+                    long long spawned = 0;
+                    Figures f = which ? run({tutor, "--pupil", pupil}, platform, disp, &spawned, on)
+                                      : run({tutor}, platform, disp, &spawned);
+                    ms[which] = (f["first-paint-ns"] - double(spawned)) / 1e6;
+                }
+                startup.add(ms[0], ms[1]);
+            }
+            const std::string where = platform == "xcb" ? "under Xvfb" : "offscreen";
+            row("start-up, record on " + name + ", " + where, format(spread(startup.bare), "ms", 1),
+                format(spread(startup.tutor), "ms", 1), format(spread(startup.ratio), "x", 3),
+                "at most 1.05 x");
+        }
+        for (const auto& [platform, disp] : platforms) {
+            Samples median, p99;
+            std::vector<double> during, stored;
+            std::vector<std::string> withRecord = on;
+            withRecord.push_back("LESSON_TIMINGS_RECORD=" + pupil);
+            for (int i = 0; i < inprocessRuns; ++i) {
+                Figures off = run({timings, "key", "tutor"}, platform, disp);
+                Figures t = run({timings, "key", "tutor"}, platform, disp, nullptr, withRecord);
+                median.add(off["key-median-us"] / 1000, t["key-median-us"] / 1000);
+                p99.add(off["key-p99-us"] / 1000, t["key-p99-us"] / 1000);
+                during.push_back(t["record-stored-during"]);
+                stored.push_back(t["record-stored"]);
+            }
+            const std::string where = platform == "xcb" ? "Xvfb" : "offscreen";
+            row("key to screen, median, record on " + name + " (" + where + ")",
+                format(spread(median.bare), "ms", 3), format(spread(median.tutor), "ms", 3),
+                format(spread(median.ratio), "x", 2), "unchanged");
+            row("key to screen, 99th percentile, record on " + name + " (" + where + ")",
+                format(spread(p99.bare), "ms", 3), format(spread(p99.tutor), "ms", 3),
+                format(spread(p99.ratio), "x", 2), "unchanged");
+            char what[160];
+            std::snprintf(what, sizeof what,
+                          "%.0f exercises a run stored, %.0f of them while the keys were timed",
+                          spread(stored).median, spread(during).median);
+            row("the record's exercises (" + where + ")", "-", what, "-", "all of them");
+        }
+    }
+    std::printf("\nThe same tutor, started with and without the record, alternately, %d times per "
+                "platform; %d runs of each key figure.\n",
+                runs, inprocessRuns);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -179,9 +245,13 @@ int main(int argc, char* argv[]) {
     std::string display;
     int runs = 60, inprocessRuns = 7;
     double idleSeconds = 3;
+    std::vector<std::pair<std::string, std::string>> records; // name, config home
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--display")
+        if (option == "--record" && i + 2 < argc) {
+            records.emplace_back(argv[i + 1], argv[i + 2]);
+            ++i;
+        } else if (option == "--display")
             display = argv[i + 1];
         else if (option == "--runs")
             runs = std::atoi(argv[i + 1]);
@@ -239,7 +309,7 @@ int main(int argc, char* argv[]) {
         for (int k = 0; k < 2; ++k) {
             const int which = (i + k) % 2;
             Figures f = run({which ? tutor : bare}, mainPlatform, mainDisplay, nullptr,
-                            "FIRST_PAINT_PROBE_LATER_MS=1000");
+                            {"FIRST_PAINT_PROBE_LATER_MS=1000"});
             kib[which] = f["later-rss-kib"];
         }
         later.add(kib[0] / 1024, kib[1] / 1024);
@@ -320,5 +390,7 @@ int main(int argc, char* argv[]) {
                 "program per platform (%d more for the memory a second later), %d runs of each "
                 "in-process figure.\n",
                 runs, std::max(5, runs / 4), inprocessRuns);
+    if (!records.empty())
+        recordTable(records, platforms, tutor, timings, runs, inprocessRuns);
     return 0;
 }

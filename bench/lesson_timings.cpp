@@ -9,10 +9,15 @@
 // pause: how far a pause of the fast pace overshoots, and the CPU it takes.
 // cue:   how long each cue takes beyond its own length.
 // idle:  the CPU the shown window takes while nothing happens.
+// With LESSON_TIMINGS_RECORD set, the tutor keeps the class record as the
+// configuration files name it (found through the XDG variables), for the pupil
+// named there: each exercise goes to the writer's thread as in the program.
 #include "Board.h"
+#include "ClassRecord.h"
 #include "DisplaySync.h"
 #include "Engine.h"
 #include "MainWindow.h"
+#include "RecordWriter.h"
 #include "RecordingFeedback.h"
 #include "SetupElements.h"
 #include "SoundFeedback.h"
@@ -33,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -203,8 +209,21 @@ int keyFigures(bool tutor) {
     constexpr int rounds = 12;
     KeyTimes times;
     if (tutor) {
+        std::unique_ptr<ClassRecord> record;
+        int stored = 0;
+        if (!qEnvironmentVariableIsEmpty("LESSON_TIMINGS_RECORD")) {
+            RecordOptions options;
+            options.pupilName = qEnvironmentVariable("LESSON_TIMINGS_RECORD");
+            record = std::make_unique<ClassRecord>(options);
+            if (!record->on())
+                refuse("the class record is not on");
+            QObject::connect(record->writer(), &RecordWriter::stored, record.get(),
+                             [&stored] { ++stored; });
+        }
         RecordingFeedback feedback; // cues and pauses cost nothing
         MainWindow window(feedback);
+        if (record)
+            record->listenTo(window.engine());
         showAndPaint(window);
         {
             // One untimed round to count what a key repaints.
@@ -222,6 +241,16 @@ int keyFigures(bool tutor) {
                 feedback.clear();
             }
         print("digit-us", times.exerciseMicroseconds / double(times.digits));
+        if (record) {
+            // What the writer has stored while the keys were timed, and after.
+            QCoreApplication::processEvents();
+            print("record-stored-during", stored);
+            record->finish();
+            QCoreApplication::processEvents();
+            if (stored == 0)
+                refuse("the class record stored nothing");
+            print("record-stored", stored);
+        }
     } else {
         BareWindow window;
         showAndPaint(window);

@@ -4,6 +4,7 @@
 
 #include "Board.h"
 #include "BoardNarrator.h"
+#include "LessonListener.h"
 #include "LessonWindow.h"
 #include "Look.h"
 #include "NumberText.h"
@@ -28,6 +29,8 @@ void Engine::CheckStep() {
 
     if (state.QDigit != state.QuotientDigits(state.Pos)) {
         ShowRemainderTooLarge();
+        if (listener)
+            listener->mistakeShown(LessonListener::Mistake::TooSmall);
         return;
     }
     Pause();
@@ -87,4 +90,6 @@ void Engine::endExercise() {
     board.narrator().announceEnd();
     window.leaveExerciseView();
     Refresh();
+    if (listener)
+        listener->exerciseFinished();
 }

@@ -4,6 +4,7 @@
 #include "Board.h"
 #include "BoardNarrator.h"
 #include "Feedback.h"
+#include "LessonListener.h"
 #include "NumberText.h"
 
 #include <cmath>
@@ -15,6 +16,10 @@ Engine::Engine(Board& board, LessonWindow& window, Feedback& feedback, QString d
 
 void Engine::setPace(double days) {
     state.PauseDays = days;
+}
+
+void Engine::setListener(LessonListener* l) {
+    listener = l;
 }
 
 void Engine::KeypadDigit(int digit) {
@@ -37,9 +42,16 @@ void Engine::Refresh() {
 
 // The next digit of a product or difference, typed units first: a wrong one is
 // refused with the error cue and leaves the count as it was.
-bool Engine::acceptTypedDigit(const QString& expectedText, int length) {
+bool Engine::acceptTypedDigit(const QString& expectedText, int length, bool product) {
     ++state.Typed;
-    if (NumText(state.Digit) != expectedText.mid(length - state.Typed, 1)) {
+    const QString expected = expectedText.mid(length - state.Typed, 1);
+    const bool taken = NumText(state.Digit) == expected;
+    if (listener)
+        listener->digitTyped(product ? LessonListener::DigitKind::Product
+                                     : LessonListener::DigitKind::Difference,
+                             Board::cellIndex(row(), state.Col + 2 - state.Typed), state.Digit,
+                             expected.toInt(), taken);
+    if (!taken) {
         --state.Typed;
         refuseDigit();
         return false;
@@ -80,4 +92,14 @@ void Engine::tellSubtractedColumn() {
     if (state.Product >= power)
         text += QStringLiteral(" μείον ") + digit(state.Product);
     board.narrator().announce(text);
+}
+
+// The right digit at Pos is 0 while the first group is still too small.
+void Engine::tellQuotientDigit(bool taken) {
+    if (!listener)
+        return;
+    const int expected =
+        state.Pos == 1 && state.FirstGroupShort ? 0 : state.QuotientDigits(state.Pos);
+    listener->digitTyped(LessonListener::DigitKind::Quotient, state.Pos, state.Digit, expected,
+                         taken);
 }

@@ -8,6 +8,7 @@
 
 class Board;
 class Feedback;
+class LessonListener;
 class LessonWindow;
 
 // The lesson itself: Start and the flag, then one step machine that takes every
@@ -22,6 +23,10 @@ public:
 
     // The pupil picked a speed: the pause length from now on, in days.
     void setPace(double days);
+
+    // Who hears what the pupil does (none by default); the listener outlives the
+    // engine or is taken away first.
+    void setListener(LessonListener* listener);
 
     // Events of the window.
     void Cmd_start_Click();
@@ -67,7 +72,8 @@ private:
     void resetExercise();
     void readPair();
     void writePair();
-    bool acceptTypedDigit(const QString& expectedText, int length);
+    bool acceptTypedDigit(const QString& expectedText, int length, bool product);
+    void tellQuotientDigit(bool taken);
     // What the eye sees without words, told to a screen reader.
     void refuseDigit();
     void tellMultiplied();
@@ -79,4 +85,5 @@ private:
     Feedback& feedback;
     QString dir1Path;
     std::mt19937 generator;
+    LessonListener* listener = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "LessonListener.h"
 #include "LessonWindow.h"
 #include "Look.h"
 #include "NumberText.h"
@@ -86,6 +87,8 @@ void Engine::Cmd_Help_Click() {
     board.Txt_info(state.HelpIndex).show();
     board.Lbl_info->show();
     board.Cmd_Help->hide();
+    if (listener)
+        listener->helpShown();
 }
 
 void Engine::Cmd_back_Click() {
@@ -93,6 +96,8 @@ void Engine::Cmd_back_Click() {
     if (!mistakeDisplayUp())
         return;
     takeBack();
+    if (listener)
+        listener->backTaken();
 }
 
 void Engine::takeBack() {

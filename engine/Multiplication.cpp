@@ -9,7 +9,7 @@
 #include <QLabel>
 
 void Engine::HandleProductDigit() {
-    if (!acceptTypedDigit(state.ProductText, state.ProductLen))
+    if (!acceptTypedDigit(state.ProductText, state.ProductLen, true))
         return;
     QLabel& cell = board.Lbl_meriko(Board::cellIndex(row(), state.Col + 2 - state.Typed));
     cell.setText(NumText(state.Digit));

@@ -32,6 +32,7 @@ void Engine::HandleQuotientDigit() {
     // row away first, so the position is worked again on a clean row.
     if (mistakeDisplayUp() && quotientDigitAccepted())
         takeBack();
+    tellQuotientDigit(quotientDigitAccepted());
 
     if (state.Pos != 1 || state.Digit != 0) {
         PlaceQuotientDigit();

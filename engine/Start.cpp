@@ -4,6 +4,7 @@
 
 #include "Board.h"
 #include "DigitCounts.h"
+#include "LessonListener.h"
 #include "LessonWindow.h"
 #include "NumberText.h"
 
@@ -26,6 +27,19 @@ void Engine::Cmd_start_Click() {
     readPair();
     writePair();
     state.PauseDays = window.tickedPace();
+    if (listener) {
+        LessonListener::Exercise exercise;
+        exercise.randomMode = window.randomMode();
+        // The counts the pair was drawn with, whatever the options say now.
+        if (exercise.randomMode) {
+            exercise.dividendDigits = static_cast<int>(NumText(state.Dividend).size());
+            exercise.divisorDigits = state.DivisorLen;
+        }
+        exercise.pauseDays = state.PauseDays;
+        exercise.dividend = static_cast<int>(*state.Dividend);
+        exercise.divisor = state.Divisor;
+        listener->exerciseBegun(exercise);
+    }
 }
 
 // The last exercise's rows, quotient and numbers go; the step list comes.

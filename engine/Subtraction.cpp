@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "LessonListener.h"
 #include "Look.h"
 #include "NumberText.h"
 
@@ -31,6 +32,8 @@ void Engine::StartSubtraction() {
 
     if (*state.PartDividend < state.Product) {
         ShowSubtractionImpossible();
+        if (listener)
+            listener->mistakeShown(LessonListener::Mistake::TooLarge);
         return;
     }
     state.Typed = 0;
@@ -44,7 +47,7 @@ void Engine::HandleDifferenceDigit() {
     // A subtraction that cannot be done has no difference to type; only Back goes on.
     if (mistakeDisplayUp())
         return;
-    if (!acceptTypedDigit(state.DifferenceText, state.DifferenceLen))
+    if (!acceptTypedDigit(state.DifferenceText, state.DifferenceLen, false))
         return;
     QLabel& cell = board.Lbl_diafora(Board::cellIndex(row(), state.Col + 2 - state.Typed));
     cell.setText(NumText(state.Digit));

@@ -34,6 +34,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # cue, not linked (feedback/AudioLibraries), so the computed list cannot see them: they are
 # named here, at the versions Debian's symbols files give for the functions looked up there.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, libsndfile1 (>= 1.0.20), libasound2 (>= 1.0.16)")
+# The class record, off until a teacher turns it on, reaches its stores through Qt SQL's
+# drivers, which are plugins: SQLite for the machine's own file and the outbox, PostgreSQL
+# for a school's server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-sqlite, libqt6sql6-psql")
 # CPack puts the summary above this and indents every line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Velmora teaches long division in the Greek written layout: the dividend on

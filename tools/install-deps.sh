@@ -12,6 +12,8 @@ run_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-l10n-tools libgl-dev libxcb1-dev
     libsndfile1-dev libasound2-dev
+    # libpq, to read a PostgreSQL connection string as the server will
+    libpq-dev
     # the class record's stores, and the teacher's charts
     libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev
     # the fonts the board is laid out for
@@ -31,6 +33,8 @@ test_packages=(
     orca speech-dispatcher espeak-ng openbox
     # the school's server of the class record, and reading the teacher's reports
     postgresql sqlite3 poppler-utils
+    # watching that the class record, when off, touches no file
+    strace
 )
 
 packages=("${run_packages[@]}")

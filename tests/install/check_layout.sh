@@ -16,6 +16,7 @@ expected=$(
         for cue in Line allagi fora global lathos telos tografo tonos type; do
             echo "usr/local/share/velmora/sound/$cue.wav"
         done
+        echo usr/local/share/velmora/school-db.sql
         echo "usr/local/share/applications/$id.desktop"
         echo "usr/local/share/metainfo/$id.metainfo.xml"
         echo "usr/local/share/icons/hicolor/scalable/apps/$id.svg"

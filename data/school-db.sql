@@ -1,0 +1,106 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
+-- The class record on a school's PostgreSQL server: the tables (the same as
+-- record-schema.sql makes, version 1) and two roles without login.
+--
+--   createdb velmora
+--   psql -d velmora -v ON_ERROR_STOP=1 -f school-db.sql
+--   psql -d velmora -c "CREATE ROLE lab LOGIN PASSWORD '...' IN ROLE velmora_pupil"
+--   psql -d velmora -c "CREATE ROLE teacher LOGIN PASSWORD '...' IN ROLE velmora_teacher"
+--
+-- velmora_pupil, the pupils' machines: reads the class's names, adds exercises
+--   with their steps, nothing else. It cannot read an exercise or a step, nor
+--   change or delete anything. Adding pupils from the machines is off; the lines
+--   at the end turn it on.
+-- velmora_teacher: reads everything; adds, renames and removes pupils, and
+--   removes exercises (a pupil's go with the pupil).
+--
+-- Run once in a database of its own; it stops, changing nothing, in a database
+-- that has the tables already. The roles belong to the whole server: where they
+-- exist (a second school database on one server), they are used as they are.
+
+\set ON_ERROR_STOP on
+BEGIN;
+
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'velmora_pupil') THEN
+        CREATE ROLE velmora_pupil NOLOGIN;
+    END IF;
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'velmora_teacher') THEN
+        CREATE ROLE velmora_teacher NOLOGIN;
+    END IF;
+END
+$$;
+
+CREATE TABLE schema_version (
+    version integer NOT NULL
+);
+
+CREATE TABLE pupil (
+    id text PRIMARY KEY,
+    class text NOT NULL,
+    name text NOT NULL,
+    added_at timestamptz NOT NULL,
+    UNIQUE (class, name)
+);
+
+CREATE TABLE exercise (
+    id text PRIMARY KEY,
+    pupil_id text NOT NULL REFERENCES pupil (id) ON DELETE CASCADE,
+    machine text NOT NULL,
+    version text NOT NULL,
+    started_at timestamptz NOT NULL,
+    ended_at timestamptz NOT NULL,
+    mode text NOT NULL CHECK (mode IN ('typed', 'random')),
+    dividend_digits integer,
+    divisor_digits integer,
+    pace text NOT NULL CHECK (pace IN ('slow', 'normal', 'fast')),
+    dividend integer NOT NULL,
+    divisor integer NOT NULL,
+    quotient integer NOT NULL,
+    remainder integer NOT NULL,
+    finished boolean NOT NULL,
+    quotient_digits integer NOT NULL,
+    too_large integer NOT NULL,
+    too_small integer NOT NULL,
+    refused_product_digits integer NOT NULL,
+    refused_difference_digits integer NOT NULL,
+    backs integer NOT NULL,
+    helps integer NOT NULL,
+    seconds double precision NOT NULL
+);
+
+CREATE INDEX exercise_by_pupil ON exercise (pupil_id, started_at);
+CREATE INDEX exercise_by_time ON exercise (started_at);
+
+CREATE TABLE step (
+    exercise_id text NOT NULL REFERENCES exercise (id) ON DELETE CASCADE,
+    seq integer NOT NULL,
+    ms integer NOT NULL,
+    kind text NOT NULL CHECK (kind IN ('quotient', 'product', 'difference', 'back', 'help')),
+    place integer,
+    typed integer,
+    expected integer,
+    taken boolean,
+    PRIMARY KEY (exercise_id, seq)
+);
+
+INSERT INTO schema_version (version) VALUES (1);
+
+-- Nothing for anyone else; then each role its own.
+REVOKE ALL ON schema_version, pupil, exercise, step FROM PUBLIC;
+GRANT USAGE ON SCHEMA public TO velmora_pupil, velmora_teacher;
+
+GRANT SELECT ON schema_version TO velmora_pupil, velmora_teacher;
+GRANT SELECT (id, class, name) ON pupil TO velmora_pupil;
+GRANT INSERT ON exercise, step TO velmora_pupil;
+
+GRANT SELECT ON pupil, exercise, step TO velmora_teacher;
+GRANT INSERT, UPDATE, DELETE ON pupil TO velmora_teacher;
+GRANT DELETE ON exercise, step TO velmora_teacher;
+
+COMMIT;
+
+-- To let the pupils' machines add names to a class (with add_pupils=true in the
+-- machines' /etc/xdg/velmora/velmora.conf), run:
+--   GRANT INSERT ON pupil TO velmora_pupil;

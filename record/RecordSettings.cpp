@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <libpq-fe.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString NotRecording =
+    QStringLiteral(" Το πρόγραμμα διδάσκει χωρίς να κρατά το αρχείο της τάξης.");
+
+QString envOr(const char* name, const QString& fallback) {
+    const QString value = qEnvironmentVariable(name);
+    // The XDG rules ignore relative paths.
+    return value.isEmpty() || QDir::isRelativePath(value) ? fallback : value;
+}
+
+QString home() {
+    return QDir::homePath();
+}
+
+// A value for a libpq connection string, quoted so that blanks, quotes and
+// backslashes in it stay part of it.
+QString conninfoValue(const QString& value) {
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// A connection string as libpq reads it, written again as key='value' pairs (so a
+// postgresql:// address works too), or a Greek reason why it cannot be used.
+struct Conninfo {
+    QString text;
+    QString refusal;
+};
+Conninfo checkedConninfo(const QString& given) {
+    Conninfo result;
+    char* error = nullptr;
+    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
+        PQconninfoParse(given.toUtf8().constData(), &error), &PQconninfoFree);
+    if (!options) {
+        result.refusal = QStringLiteral("Η σύνδεση με τον PostgreSQL δεν διαβάζεται: %1.")
+                             .arg(error ? QString::fromUtf8(error).trimmed() : QString());
+        PQfreemem(error);
+        return result;
+    }
+    QStringList pairs;
+    for (const PQconninfoOption* option = options.get(); option->keyword; ++option) {
+        if (!option->val)
+            continue;
+        const QString keyword = QString::fromUtf8(option->keyword);
+        const QString value = QString::fromUtf8(option->val);
+        if (keyword == QLatin1String("password")) {
+            // Every pupil's account can read the configuration: a password there is
+            // a password for all of them.
+            result.refusal = QStringLiteral(
+                "Η σύνδεση με τον PostgreSQL έχει κωδικό μέσα της· ο κωδικός μπαίνει στο "
+                "~/.pgpass ή στο αρχείο που ορίζει το PGPASSFILE, όχι στις ρυθμίσεις.");
+            return result;
+        }
+        // Qt's driver reads ';' as a separator of its own options.
+        if (value.contains(QLatin1Char(';'))) {
+            result.refusal =
+                QStringLiteral(
+                    "Η σύνδεση με τον PostgreSQL έχει «;» στην τιμή του %1, που δεν περνά "
+                    "στον οδηγό της Qt.")
+                    .arg(keyword);
+            return result;
+        }
+        pairs << keyword + QLatin1Char('=') + conninfoValue(value);
+    }
+    result.text = pairs.join(QLatin1Char(' '));
+    return result;
+}
+
+// What one configuration file says; each value only where it says it.
+struct FileValues {
+    std::optional<QString> store, file, service, connection, pupilClass;
+    std::optional<bool> addPupils;
+};
+
+std::optional<bool> readBool(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("on") ||
+        t == QLatin1String("1"))
+        return true;
+    if (t == QLatin1String("false") || t == QLatin1String("no") || t == QLatin1String("off") ||
+        t == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
+// Reads one file; a file that is not there says nothing. Returns false, with a
+// message, for a file that is there and cannot be read.
+bool readFile(const QString& path, FileValues& values, QStringList& messages) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (!info.isFile() || !info.isReadable()) {
+        messages << QStringLiteral("Το αρχείο ρυθμίσεων %1 δεν διαβάζεται.").arg(path) +
+                        NotRecording;
+        return false;
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) {
+        messages << QStringLiteral("Το αρχείο ρυθμίσεων %1 δεν διαβάζεται: δεν είναι αρχείο "
+                                   "INI.")
+                            .arg(path) +
+                        NotRecording;
+        return false;
+    }
+    settings.beginGroup(QStringLiteral("record"));
+    auto text = [&](const char* key, std::optional<QString>& into) {
+        const QString k = QLatin1String(key);
+        if (!settings.contains(k))
+            return;
+        // INI reads an unquoted comma as a list; a value here is one text.
+        const QVariant value = settings.value(k);
+        into = (value.typeId() == QMetaType::QStringList
+                    ? value.toStringList().join(QLatin1String(", "))
+                    : value.toString())
+                   .trimmed();
+    };
+    text("store", values.store);
+    text("file", values.file);
+    text("service", values.service);
+    text("connection", values.connection);
+    text("class", values.pupilClass);
+    if (settings.contains(QStringLiteral("add_pupils"))) {
+        values.addPupils = readBool(settings.value(QStringLiteral("add_pupils")).toString());
+        if (!values.addPupils) {
+            messages << QStringLiteral("Το αρχείο ρυθμίσεων %1: το add_pupils θέλει true ή "
+                                       "false.")
+                                .arg(path) +
+                            NotRecording;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Lays b over a: what b says wins.
+void layOver(FileValues& a, const FileValues& b) {
+    if (b.store || b.file || b.service || b.connection) {
+        // A file that names a store names all of it: a user's file=... does not
+        // pair with the school's service=...
+        a.store = b.store;
+        a.file = b.file;
+        a.service = b.service;
+        a.connection = b.connection;
+    }
+    if (b.pupilClass)
+        a.pupilClass = b.pupilClass;
+    if (b.addPupils)
+        a.addPupils = b.addPupils;
+}
+
+bool readFiles(const QStringList& files, FileValues& values, QStringList& messages) {
+    // Least important first, so that each file lays over those below it.
+    bool ok = true;
+    for (auto it = files.crbegin(); it != files.crend(); ++it) {
+        FileValues one;
+        if (readFile(*it, one, messages))
+            layOver(values, one);
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+QStringList recordConfigFiles() {
+    QStringList files;
+    files << envOr("XDG_CONFIG_HOME", home() + QLatin1String("/.config")) +
+                 QLatin1String("/velmora/velmora.conf");
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (!QDir::isRelativePath(dir))
+            files << dir + QLatin1String("/velmora/velmora.conf");
+    }
+    return files;
+}
+
+QString defaultRecordFile() {
+    return envOr("XDG_DATA_HOME", home() + QLatin1String("/.local/share")) +
+           QLatin1String("/velmora/record.sqlite");
+}
+
+QString defaultOutboxFile() {
+    return envOr("XDG_STATE_HOME", home() + QLatin1String("/.local/state")) +
+           QLatin1String("/velmora/outbox.sqlite");
+}
+
+RecordSettings readRecordSettings(const RecordOptions& options) {
+    QStringList files = recordConfigFiles();
+    const QStringList user{files.takeFirst()};
+    return readRecordSettings(user, files, options);
+}
+
+RecordSettings readRecordSettings(const QStringList& userFiles, const QStringList& schoolFiles,
+                                  const RecordOptions& options) {
+    RecordSettings settings;
+    FileValues school, all;
+    bool ok = readFiles(schoolFiles, school, settings.messages);
+    all = school;
+    ok = readFiles(userFiles, all, settings.messages) && ok;
+
+    // The command line names a store for this run, over the files.
+    if (!options.recordFile.isEmpty() && !options.recordService.isEmpty()) {
+        settings.messages << QStringLiteral("Δόθηκαν και το --record και το --record-service· "
+                                            "ένα από τα δύο.") +
+                                 NotRecording;
+        return settings;
+    }
+    if (!options.recordFile.isEmpty())
+        layOver(all, FileValues{QStringLiteral("sqlite"), options.recordFile, {}, {}, {}, {}});
+    if (!options.recordService.isEmpty())
+        layOver(all,
+                FileValues{QStringLiteral("postgresql"), {}, options.recordService, {}, {}, {}});
+    if (!options.className.isEmpty())
+        all.pupilClass = options.className.trimmed();
+    if (!ok)
+        return settings;
+
+    QString store = all.store.value_or(QString()).toLower();
+    if (store.isEmpty()) {
+        if (all.service || all.connection)
+            store = QStringLiteral("postgresql");
+        else if (all.file || all.pupilClass)
+            store = QStringLiteral("sqlite");
+        else
+            return settings; // nothing configured: off
+    }
+    if (store == QLatin1String("off"))
+        return settings;
+
+    settings.pupilClass = all.pupilClass.value_or(QString());
+    settings.pupilName = options.pupilName;
+    if (store == QLatin1String("sqlite")) {
+        settings.store = RecordSettings::Store::Sqlite;
+        const QString file = all.file.value_or(QString());
+        settings.sqliteFile = file.isEmpty() ? defaultRecordFile() : QDir::cleanPath(file);
+        settings.storeName = settings.sqliteFile;
+        settings.addingPupilsAllowed = all.addPupils.value_or(true);
+    } else if (store == QLatin1String("postgresql") || store == QLatin1String("postgres")) {
+        const QString service = all.service.value_or(QString());
+        const QString connection = all.connection.value_or(QString());
+        if (service.isEmpty() == connection.isEmpty()) {
+            settings.messages << QStringLiteral("Για αποθήκη PostgreSQL χρειάζεται ένα από τα "
+                                                "service ή connection.") +
+                                     NotRecording;
+            return settings;
+        }
+        const Conninfo conninfo = checkedConninfo(
+            service.isEmpty() ? connection : QLatin1String("service=") + conninfoValue(service));
+        if (!conninfo.refusal.isEmpty()) {
+            settings.messages << conninfo.refusal + NotRecording;
+            return settings;
+        }
+        settings.store = RecordSettings::Store::Postgres;
+        settings.postgresConnection = conninfo.text;
+        settings.storeName = service.isEmpty() ? QStringLiteral("PostgreSQL")
+                                               : QStringLiteral("PostgreSQL (%1)").arg(service);
+        // The school's server takes new names only where the school says so; a
+        // pupil's own file cannot.
+        settings.addingPupilsAllowed = school.addPupils.value_or(false);
+    } else {
+        settings.messages << QStringLiteral("Οι ρυθμίσεις ορίζουν άγνωστη αποθήκη «%1»· "
+                                            "γνωστές είναι οι sqlite, postgresql και off.")
+                                     .arg(store) +
+                                 NotRecording;
+    }
+    return settings;
+}

@@ -1,0 +1,600 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordStore.h"
+
+#include "PupilName.h"
+#include "RecordJson.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+#include <algorithm>
+#include <fcntl.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+namespace {
+
+const QString NotRecording =
+    QStringLiteral(" Το πρόγραμμα διδάσκει χωρίς να κρατά το αρχείο της τάξης.");
+
+// The server's or the driver's words on one line, for standard error. Qt's
+// PostgreSQL driver adds the error's code in brackets, empty when the connection went.
+QString driverText(const QSqlError& error) {
+    QString text = error.databaseText().simplified();
+    if (text.isEmpty())
+        text = error.driverText().simplified();
+    if (text.endsWith(QLatin1String(" ()")))
+        text.chop(3);
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+QVariant nullable(const std::optional<int>& value) {
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<int>());
+}
+
+// Makes the file, readable by its owner alone, before SQLite opens it: a record
+// of pupils' work is no one else's.
+bool createPrivateFile(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST;
+    ::close(fd);
+    return true;
+}
+
+// The statements of a script, without its comments. Only for our own scripts,
+// which put no ';' or "--" inside a literal.
+QStringList statementsOf(const QString& script) {
+    QStringList lines;
+    for (const QString& line : script.split(QLatin1Char('\n'))) {
+        const qsizetype comment = line.indexOf(QLatin1String("--"));
+        lines << (comment < 0 ? line : line.left(comment));
+    }
+    QStringList statements;
+    for (const QString& statement : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
+        if (!statement.trimmed().isEmpty())
+            statements << statement.trimmed();
+    }
+    return statements;
+}
+
+bool isPostgres(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+} // namespace
+
+RecordStore::RecordStore(QString connectionName) : connectionName_(std::move(connectionName)) {}
+
+RecordStore::~RecordStore() {
+    close();
+}
+
+bool RecordStore::isOpen() const {
+    return db_.isValid() && db_.isOpen();
+}
+
+void RecordStore::close() {
+    schemaVersionQuery_.reset();
+    classNamesQuery_.reset();
+    pupilIdQuery_.reset();
+    insertPupilQuery_.reset();
+    insertExerciseQuery_.reset();
+    insertStepQuery_.reset();
+    pupilIds_.clear();
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+}
+
+void RecordStore::note(const QSqlError& error) {
+    error_ = driverText(error);
+    lastError_ = error;
+}
+
+// After a statement failed: true when the store itself is still there and it
+// was this statement it refused (a right, a rule of the tables), false when the
+// connection went or the store was busy.
+bool RecordStore::refusedStatement() const {
+    if (isPostgres(db_)) {
+        const QVariant handle = db_.driver() ? db_.driver()->handle() : QVariant();
+        // Qt's driver names the type by libpq's struct.
+        if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
+                                  qstrcmp(handle.typeName(), "PGconn*") != 0))
+            return false;
+        PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+        return connection && PQstatus(connection) == CONNECTION_OK;
+    }
+    // SQLITE_CONSTRAINT and its extended codes: the file is fine, the row is not.
+    const int code = lastError_.nativeErrorCode().toInt();
+    return (code & 0xff) == 19;
+}
+
+bool RecordStore::fail(Failure failure, const QString& message) {
+    failure_ = failure;
+    error_ = message;
+    close();
+    return false;
+}
+
+bool RecordStore::open(const RecordSettings& settings) {
+    switch (settings.store) {
+    case RecordSettings::Store::Sqlite:
+        return openSqlite(settings.sqliteFile);
+    case RecordSettings::Store::Postgres:
+        return openPostgres(settings.postgresConnection, settings.storeName);
+    case RecordSettings::Store::Off:
+        break;
+    }
+    return fail(Failure::ForThisRun, QStringLiteral("Το αρχείο της τάξης είναι κλειστό."));
+}
+
+bool RecordStore::openSqlite(const QString& file) {
+    close();
+    storeName_ = file;
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        if (!QDir().mkpath(info.absolutePath()) || !createPrivateFile(info.absoluteFilePath()))
+            return fail(Failure::ForThisRun,
+                        QStringLiteral("Το αρχείο %1 δεν μπορεί να γίνει.").arg(file) +
+                            NotRecording);
+    } else {
+        if (!info.isFile())
+            return fail(Failure::ForThisRun,
+                        QStringLiteral("Το %1 δεν είναι αρχείο.").arg(file) + NotRecording);
+        // Anything but an empty file or a SQLite one is someone else's: never written over.
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(Failure::ForThisRun,
+                        QStringLiteral("Το αρχείο %1 δεν διαβάζεται.").arg(file) + NotRecording);
+        const QByteArray header = f.read(16);
+        if (!header.isEmpty() && header != QByteArray("SQLite format 3\0", 16))
+            return fail(
+                Failure::ForThisRun,
+                QStringLiteral("Το αρχείο %1 δεν είναι βάση SQLite· μένει όπως είναι.").arg(file) +
+                    NotRecording);
+    }
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db_.setDatabaseName(file);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db_.open())
+        return fail(
+            Failure::ForThisRun,
+            QStringLiteral("Το αρχείο %1 δεν ανοίγει: %2.").arg(file, driverText(db_.lastError())) +
+                NotRecording);
+    if (pragma("quick_check(1)") != QLatin1String("ok"))
+        return fail(Failure::ForThisRun,
+                    QStringLiteral("Το αρχείο %1 είναι χαλασμένο· μένει όπως είναι.").arg(file) +
+                        NotRecording);
+    pragma("foreign_keys=ON");
+    if (!prepareSchema())
+        return false;
+    // Several tutors of one account may write at once; WAL lets them, and lets the
+    // teacher read meanwhile. Only in a store known to be ours.
+    if (pragma("journal_mode=WAL").toLower() != QLatin1String("wal"))
+        return fail(
+            Failure::ForThisRun,
+            QStringLiteral("Το αρχείο %1 δεν περνά σε κατάσταση WAL: %2.").arg(file, error_) +
+                NotRecording);
+    return true;
+}
+
+QString RecordStore::pragma(const char* text) {
+    QSqlQuery q(db_);
+    if (!q.exec(QLatin1String("PRAGMA ") + QLatin1String(text))) {
+        note(q.lastError());
+        return {};
+    }
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+bool RecordStore::openPostgres(const QString& connection, const QString& name) {
+    close();
+    storeName_ = name;
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+    // Our defaults first: what the school's connection string says wins over them.
+    db_.setConnectOptions(QStringLiteral("connect_timeout=5 application_name=velmora ") +
+                          connection);
+    if (!db_.open())
+        return fail(
+            Failure::ForNow,
+            QStringLiteral("Ο %1 δεν δέχεται σύνδεση: %2.").arg(name, driverText(db_.lastError())));
+    return prepareSchema();
+}
+
+bool RecordStore::prepareSchema() {
+    const QStringList tables = db_.tables();
+    if (!tables.contains(QLatin1String("schema_version"))) {
+        const bool empty = std::none_of(tables.cbegin(), tables.cend(), [](const QString& t) {
+            return t == QLatin1String("pupil") || t == QLatin1String("exercise") ||
+                   t == QLatin1String("step");
+        });
+        if (!empty)
+            return fail(Failure::ForThisRun,
+                        QStringLiteral("Η αποθήκη %1 έχει πίνακες pupil, exercise ή step χωρίς "
+                                       "schema_version· δεν είναι αρχείο της τάξης και μένει "
+                                       "όπως είναι.")
+                                .arg(storeName_) +
+                            NotRecording);
+        if (!createSchema()) {
+            // Another tutor may have made them at the same moment.
+            if (!db_.isOpen() || !db_.tables().contains(QLatin1String("schema_version")))
+                return fail(Failure::ForThisRun, error_);
+            failure_ = Failure::None;
+        }
+    }
+    const std::optional<int> version = selectSchemaVersion();
+    if (!version)
+        return fail(
+            isPostgres(db_) ? Failure::ForNow : Failure::ForThisRun,
+            QStringLiteral("Η έκδοση του αρχείου %1 δεν διαβάζεται: %2.").arg(storeName_, error_) +
+                NotRecording);
+    if (*version > SchemaVersion)
+        return fail(Failure::ForThisRun,
+                    QStringLiteral("Το αρχείο %1 είναι νεότερης μορφής (%2) από αυτήν που ξέρει "
+                                   "το πρόγραμμα (%3)· μένει όπως είναι.")
+                            .arg(storeName_)
+                            .arg(*version)
+                            .arg(SchemaVersion) +
+                        NotRecording);
+    if (*version < SchemaVersion && !migrate(*version))
+        return false;
+    failure_ = Failure::None;
+    error_.clear();
+    return true;
+}
+
+bool RecordStore::execScript(const QString& script) {
+    if (!db_.transaction())
+        return fail(Failure::ForThisRun, driverText(db_.lastError()));
+    for (const QString& statement : statementsOf(script)) {
+        QSqlQuery query(db_);
+        if (!query.exec(statement)) {
+            const QString text = driverText(query.lastError());
+            query.finish();
+            db_.rollback();
+            failure_ = Failure::ForThisRun;
+            error_ = text;
+            return false;
+        }
+    }
+    if (!db_.commit())
+        return fail(Failure::ForThisRun, driverText(db_.lastError()));
+    return true;
+}
+
+bool RecordStore::createSchema() {
+    QFile file(QStringLiteral(":/record/record-schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(Failure::ForThisRun, QStringLiteral("Λείπει το σχήμα του αρχείου."));
+    if (execScript(QString::fromUtf8(file.readAll())))
+        return true;
+    error_ = QStringLiteral("Οι πίνακες του αρχείου δεν μπορούν να γίνουν στην αποθήκη %1: %2.")
+                 .arg(storeName_, error_) +
+             NotRecording;
+    return false;
+}
+
+bool RecordStore::migrate(int from) {
+    // The statements that bring version n to n + 1, at index n - 1. Version 1 is
+    // the first; a later one adds its step here and in record-schema.sql.
+    static const QStringList steps = {};
+    for (int version = from; version < SchemaVersion; ++version) {
+        if (version < 1 || version > steps.size())
+            return fail(Failure::ForThisRun,
+                        QStringLiteral("Το αρχείο %1 έχει μορφή %2, που δεν ξέρει το πρόγραμμα.")
+                                .arg(storeName_)
+                                .arg(version) +
+                            NotRecording);
+        if (!execScript(
+                steps.at(version - 1) +
+                QStringLiteral(";\nUPDATE schema_version SET version = %1").arg(version + 1)))
+            return fail(Failure::ForThisRun,
+                        QStringLiteral("Το αρχείο %1 δεν περνά στη μορφή %2: %3.")
+                                .arg(storeName_)
+                                .arg(version + 1)
+                                .arg(error_) +
+                            NotRecording);
+    }
+    return true;
+}
+
+QSqlQuery* RecordStore::prepared(std::unique_ptr<QSqlQuery>& query, const char* sql) {
+    if (!query) {
+        auto made = std::make_unique<QSqlQuery>(db_);
+        // Left unprepared on failure, to be prepared again next time: the failure
+        // may have been the connection's.
+        if (!made->prepare(QLatin1String(sql))) {
+            note(made->lastError());
+            return nullptr;
+        }
+        query = std::move(made);
+    }
+    return query.get();
+}
+
+std::optional<int> RecordStore::selectSchemaVersion() {
+    QSqlQuery* q = prepared(schemaVersionQuery_, "SELECT max(version) FROM schema_version");
+    if (!q)
+        return std::nullopt;
+    if (!q->exec() || !q->next()) {
+        note(q->lastError());
+        return std::nullopt;
+    }
+    const int version = q->value(0).toInt();
+    q->finish();
+    return version;
+}
+
+std::optional<QStringList> RecordStore::selectClassNames(const QString& pupilClass) {
+    QSqlQuery* q = prepared(classNamesQuery_, "SELECT name FROM pupil WHERE class = ?");
+    if (!q)
+        return std::nullopt;
+    q->bindValue(0, pupilClass);
+    if (!q->exec()) {
+        note(q->lastError());
+        return std::nullopt;
+    }
+    QStringList names;
+    while (q->next())
+        names << q->value(0).toString();
+    q->finish();
+    return names;
+}
+
+std::optional<std::optional<QString>> RecordStore::selectPupilId(const QString& pupilClass,
+                                                                 const QString& name) {
+    QSqlQuery* q = prepared(pupilIdQuery_, "SELECT id FROM pupil WHERE class = ? AND name = ?");
+    if (!q)
+        return std::nullopt;
+    q->bindValue(0, pupilClass);
+    q->bindValue(1, name);
+    if (!q->exec()) {
+        note(q->lastError());
+        return std::nullopt;
+    }
+    std::optional<QString> id;
+    if (q->next())
+        id = q->value(0).toString();
+    q->finish();
+    return id;
+}
+
+std::optional<int> RecordStore::insertPupil(const QString& id, const QString& pupilClass,
+                                            const QString& name) {
+    QSqlQuery* q = prepared(insertPupilQuery_,
+                            "INSERT INTO pupil (id, class, name, added_at) VALUES (?, ?, ?, ?) "
+                            "ON CONFLICT (class, name) DO NOTHING");
+    if (!q)
+        return std::nullopt;
+    q->bindValue(0, id);
+    q->bindValue(1, pupilClass);
+    q->bindValue(2, name);
+    q->bindValue(3, recordTimeText(QDateTime::currentDateTimeUtc()));
+    if (!q->exec()) {
+        note(q->lastError());
+        return std::nullopt;
+    }
+    return q->numRowsAffected();
+}
+
+// Without a conflict target: naming one needs the right to read the column, which
+// a pupils' machine has not on a school's server.
+std::optional<int> RecordStore::insertExercise(const ExerciseRecord& r, const QString& pupilId) {
+    QSqlQuery* q = prepared(
+        insertExerciseQuery_,
+        "INSERT INTO exercise (id, pupil_id, machine, version, started_at, ended_at, mode, "
+        "dividend_digits, divisor_digits, pace, dividend, divisor, quotient, remainder, finished, "
+        "quotient_digits, too_large, too_small, refused_product_digits, "
+        "refused_difference_digits, backs, helps, seconds) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT DO NOTHING");
+    if (!q)
+        return std::nullopt;
+    const auto digits = [](int n) { return n > 0 ? std::optional<int>(n) : std::nullopt; };
+    const QVariantList values{
+        r.id.toString(QUuid::WithoutBraces),
+        pupilId,
+        r.machine,
+        r.version,
+        recordTimeText(r.startedAt),
+        recordTimeText(r.endedAt),
+        r.randomMode ? QStringLiteral("random") : QStringLiteral("typed"),
+        nullable(digits(r.dividendDigits)),
+        nullable(digits(r.divisorDigits)),
+        r.pace,
+        r.dividend,
+        r.divisor,
+        r.quotient,
+        r.remainder,
+        r.finished,
+        r.quotientDigits,
+        r.tooLarge,
+        r.tooSmall,
+        r.refusedProductDigits,
+        r.refusedDifferenceDigits,
+        r.backs,
+        r.helps,
+        r.seconds,
+    };
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values.at(i));
+    if (!q->exec()) {
+        note(q->lastError());
+        return std::nullopt;
+    }
+    return q->numRowsAffected();
+}
+
+bool RecordStore::insertStep(const QString& exerciseId, const StepRecord& s) {
+    QSqlQuery* q = prepared(insertStepQuery_,
+                            "INSERT INTO step (exercise_id, seq, ms, kind, place, typed, expected, "
+                            "taken) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!q)
+        return false;
+    q->bindValue(0, exerciseId);
+    q->bindValue(1, s.seq);
+    q->bindValue(2, s.ms);
+    q->bindValue(3, stepKindText(s.kind));
+    q->bindValue(4, nullable(s.place));
+    q->bindValue(5, nullable(s.typed));
+    q->bindValue(6, nullable(s.expected));
+    q->bindValue(7, s.taken ? QVariant(*s.taken) : QVariant(QMetaType::fromType<bool>()));
+    if (!q->exec()) {
+        note(q->lastError());
+        return false;
+    }
+    return true;
+}
+
+std::optional<QStringList> RecordStore::classNames(const QString& pupilClass) {
+    if (!isOpen())
+        return std::nullopt;
+    std::optional<QStringList> names = selectClassNames(pupilClass);
+    if (!names) {
+        error_ = QStringLiteral("Τα ονόματα της τάξης δεν διαβάζονται από την αποθήκη %1: %2.")
+                     .arg(storeName_, error_);
+        return std::nullopt;
+    }
+    QCollator collator{QLocale(QLocale::Greek, QLocale::Greece)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names->begin(), names->end(), collator);
+    return names;
+}
+
+RecordStore::Added RecordStore::addPupil(const QString& pupilClass, const QString& name) {
+    const PupilNameCheck check = checkPupilName(name);
+    if (!check.accepted()) {
+        error_ = check.reason;
+        return Added::Refused;
+    }
+    if (!isOpen()) {
+        error_ = QStringLiteral("Η αποθήκη %1 δεν είναι ανοιχτή.").arg(storeName_);
+        return Added::Failed;
+    }
+    const std::optional<int> added =
+        insertPupil(QUuid::createUuid().toString(QUuid::WithoutBraces), pupilClass, check.name);
+    if (!added) {
+        error_ =
+            QStringLiteral("Το όνομα δεν προστέθηκε στην αποθήκη %1: %2.").arg(storeName_, error_);
+        return Added::Failed;
+    }
+    return *added > 0 ? Added::Added : Added::AlreadyThere;
+}
+
+std::optional<QString> RecordStore::pupilId(const QString& pupilClass, const QString& name) {
+    const QString key = pupilClass + QLatin1Char('\n') + name;
+    if (const auto it = pupilIds_.constFind(key); it != pupilIds_.cend())
+        return *it;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto found = selectPupilId(pupilClass, name);
+        if (!found)
+            return std::nullopt;
+        if (*found) {
+            pupilIds_.insert(key, **found);
+            return **found;
+        }
+        if (attempt == 0 &&
+            !insertPupil(QUuid::createUuid().toString(QUuid::WithoutBraces), pupilClass, name))
+            return std::nullopt;
+    }
+    error_ = QStringLiteral("ο μαθητής δεν βρέθηκε");
+    return std::nullopt;
+}
+
+// On SQLite the transaction takes the write lock at once: one that began as a
+// reader could not become a writer while another tutor writes, and would fail
+// where waiting its turn succeeds.
+bool RecordStore::begin() {
+    if (!isPostgres(db_)) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            note(q.lastError());
+            return false;
+        }
+        return true;
+    }
+    if (!db_.transaction()) {
+        note(db_.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool RecordStore::commit() {
+    if (!isPostgres(db_)) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            note(q.lastError());
+            return false;
+        }
+        return true;
+    }
+    if (!db_.commit()) {
+        note(db_.lastError());
+        return false;
+    }
+    return true;
+}
+
+void RecordStore::rollback() {
+    if (!isPostgres(db_))
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    else if (db_.isOpen()) // a connection the server closed has nothing to roll back
+        db_.rollback();
+}
+
+RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
+    const PupilNameCheck name = checkPupilName(r.pupilName);
+    if (r.id.isNull() || !name.accepted() || name.name != r.pupilName ||
+        (r.pace != QLatin1String("slow") && r.pace != QLatin1String("normal") &&
+         r.pace != QLatin1String("fast"))) {
+        error_ = QStringLiteral("Η άσκηση δεν είναι πλήρης και δεν κρατιέται.");
+        return Written::Invalid;
+    }
+    if (!isOpen()) {
+        error_ = QStringLiteral("Η αποθήκη %1 δεν είναι ανοιχτή.").arg(storeName_);
+        return Written::Failed;
+    }
+    lastError_ = QSqlError();
+    const auto failed = [&] {
+        error_ =
+            QStringLiteral("Η άσκηση δεν γράφτηκε στην αποθήκη %1: %2.").arg(storeName_, error_);
+        const bool refused = refusedStatement();
+        rollback();
+        // The pupil may be gone, or the connection: look both up afresh.
+        pupilIds_.clear();
+        return refused ? Written::Refused : Written::Failed;
+    };
+    if (!begin())
+        return failed();
+    const std::optional<QString> pupil = pupilId(r.pupilClass, r.pupilName);
+    if (!pupil)
+        return failed();
+    const QString exerciseId = r.id.toString(QUuid::WithoutBraces);
+    const std::optional<int> inserted = insertExercise(r, *pupil);
+    if (!inserted)
+        return failed();
+    if (*inserted == 0) {
+        // Sent before, with its steps, in the transaction that stored it.
+        rollback();
+        return Written::AlreadyStored;
+    }
+    for (const StepRecord& step : r.steps) {
+        if (!insertStep(exerciseId, step))
+            return failed();
+    }
+    if (!commit())
+        return failed();
+    return Written::Written;
+}

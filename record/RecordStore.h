@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ExerciseRecord.h"
+#include "RecordSettings.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// One open class record, SQLite or PostgreSQL, on a Qt SQL connection of its own
+// name. A connection belongs to the thread that opened it: the tutor's writer has
+// one, the teacher's program another. Opening makes the tables in a new store and
+// brings an older one up to date; a store newer than this program, a file that is
+// not a SQLite database or is damaged, is left as it is. Every statement is
+// prepared once, with bound values.
+class RecordStore {
+public:
+    static constexpr int SchemaVersion = 1;
+
+    // Why a store is not open: for now (a server that does not answer; try
+    // again later), or for this run (the store itself is not one to write in).
+    enum class Failure { None, ForNow, ForThisRun };
+
+    explicit RecordStore(QString connectionName);
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
+    bool open(const RecordSettings& settings);
+    bool openSqlite(const QString& file);
+    bool openPostgres(const QString& connection,
+                      const QString& name = QStringLiteral("PostgreSQL"));
+    void close();
+    bool isOpen() const;
+    Failure failure() const { return failure_; }
+    // The last failure in Greek, a sentence for standard error or a window.
+    QString errorMessage() const { return error_; }
+
+    // The class's names, sorted as a Greek reader sorts them.
+    std::optional<QStringList> classNames(const QString& pupilClass);
+
+    enum class Added { Added, AlreadyThere, Refused, Failed };
+    // Adds a pupil to a class under a name checked by checkPupilName; a refused
+    // name or a store that refuses leaves a Greek reason in errorMessage().
+    Added addPupil(const QString& pupilClass, const QString& name);
+
+    // Refused: the store is there but would not take this exercise (its pupil was
+    // removed and may not be added, a right is missing); others may go. Failed:
+    // the store went, or was busy; try again later.
+    enum class Written { Written, AlreadyStored, Invalid, Refused, Failed };
+    // Writes an exercise with its steps in one transaction, finding or adding its
+    // pupil. An exercise whose id the store has already is left as it is.
+    Written writeExercise(const ExerciseRecord& record);
+
+    // For the teacher's reading: the open connection.
+    QSqlDatabase database() const { return db_; }
+
+private:
+    bool prepareSchema();
+    QString pragma(const char* text); // SQLite only: its first value
+    bool createSchema();
+    bool migrate(int from);
+    bool fail(Failure failure, const QString& message);
+    void note(const QSqlError& error);
+    bool refusedStatement() const;
+    bool execScript(const QString& script);
+    bool begin();
+    bool commit();
+    void rollback();
+    QSqlQuery* prepared(std::unique_ptr<QSqlQuery>& query, const char* sql);
+    std::optional<QString> pupilId(const QString& pupilClass, const QString& name);
+
+    // One function per statement.
+    std::optional<int> selectSchemaVersion();
+    std::optional<QStringList> selectClassNames(const QString& pupilClass);
+    std::optional<std::optional<QString>> selectPupilId(const QString& pupilClass,
+                                                        const QString& name);
+    std::optional<int> insertPupil(const QString& id, const QString& pupilClass,
+                                   const QString& name);
+    std::optional<int> insertExercise(const ExerciseRecord& record, const QString& pupilId);
+    bool insertStep(const QString& exerciseId, const StepRecord& step);
+
+    QString connectionName_;
+    QString storeName_;
+    QSqlDatabase db_;
+    Failure failure_ = Failure::None;
+    QString error_;
+    QSqlError lastError_;
+    QHash<QString, QString> pupilIds_; // class + '\n' + name -> id
+    std::unique_ptr<QSqlQuery> schemaVersionQuery_, classNamesQuery_, pupilIdQuery_,
+        insertPupilQuery_, insertExerciseQuery_, insertStepQuery_;
+};

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The configuration files and the command line read into one description of the
+// record: which store, which class, whether pupils may be added, and the Greek
+// message for what cannot be used.
+#include "RecordSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Store = RecordSettings::Store;
+Q_DECLARE_METATYPE(RecordSettings::Store)
+
+class TestRecordSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readsFilesAndOptions_data();
+    void readsFilesAndOptions();
+    void unreadableFileLeavesRecordOff();
+    void configFilesFollowXdg();
+    void defaultFilesFollowXdg();
+};
+
+namespace {
+
+void write(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+} // namespace
+
+void TestRecordSettings::readsFilesAndOptions_data() {
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("school");
+    QTest::addColumn<QStringList>("options"); // record, service, class, pupil
+    QTest::addColumn<Store>("store");
+    QTest::addColumn<QString>("where"); // the file, or the connection string
+    QTest::addColumn<QString>("pupilClass");
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("message"); // a part of it; empty for none
+
+    const QStringList none{QString(), QString(), QString(), QString()};
+    QTest::newRow("nothing configured: off") << QByteArray() << QByteArray() << none << Store::Off
+                                             << QString() << QString() << false << QString();
+    QTest::newRow("store=off in the user's file")
+        << QByteArray("[record]\nstore=off\n")
+        << QByteArray("[record]\nstore=sqlite\nfile=/srv/r.sqlite\n") << none << Store::Off
+        << QString() << QString() << false << QString();
+    QTest::newRow("school's sqlite file and class")
+        << QByteArray() << QByteArray("[record]\nstore=sqlite\nfile=/srv/r.sqlite\nclass=Δ2\n")
+        << none << Store::Sqlite << "/srv/r.sqlite"
+        << "Δ2" << true << QString();
+    QTest::newRow("a class alone: the default file")
+        << QByteArray("[record]\nclass=Ε1\n") << QByteArray() << none << Store::Sqlite << "DEFAULT"
+        << "Ε1" << true << QString();
+    QTest::newRow("the user's file wins over the school's")
+        << QByteArray("[record]\nfile=/home/a/mine.sqlite\nclass=Β\n")
+        << QByteArray("[record]\nstore=postgresql\nservice=velmora\nclass=Α\n") << none
+        << Store::Sqlite << "/home/a/mine.sqlite"
+        << "Β" << true << QString();
+    QTest::newRow("school's service: adding off by default")
+        << QByteArray() << QByteArray("[record]\nstore=postgresql\nservice=velmora\nclass=Δ2\n")
+        << none << Store::Postgres << "service='velmora'"
+        << "Δ2" << false << QString();
+    QTest::newRow("school allows adding on its server")
+        << QByteArray()
+        << QByteArray("[record]\nstore=postgresql\nservice=velmora\nadd_pupils=true\n") << none
+        << Store::Postgres << "service='velmora'" << QString() << true << QString();
+    QTest::newRow("a pupil's file cannot allow adding on the server")
+        << QByteArray("[record]\nadd_pupils=true\n")
+        << QByteArray("[record]\nstore=postgresql\nservice=velmora\n") << none << Store::Postgres
+        << "service='velmora'" << QString() << false << QString();
+    QTest::newRow("sqlite with adding turned off")
+        << QByteArray("[record]\nstore=sqlite\nfile=/r.sqlite\nadd_pupils=false\n") << QByteArray()
+        << none << Store::Sqlite << "/r.sqlite" << QString() << false << QString();
+    QTest::newRow("connection string written again as pairs")
+        << QByteArray(
+               "[record]\nconnection=\"host=db.school dbname=velmora sslmode=verify-full\"\n")
+        << QByteArray() << none << Store::Postgres
+        << "dbname='velmora' host='db.school' sslmode='verify-full'" << QString() << false
+        << QString();
+    QTest::newRow("postgresql:// address")
+        << QByteArray("[record]\nstore=postgresql\nconnection=postgresql://db.school:6432/"
+                      "velmora?sslmode=require\n")
+        << QByteArray() << none << Store::Postgres
+        << "dbname='velmora' host='db.school' port='6432' sslmode='require'" << QString() << false
+        << QString();
+    QTest::newRow("a password in the connection string is refused")
+        << QByteArray("[record]\nconnection=\"host=db dbname=velmora password=secret\"\n")
+        << QByteArray() << none << Store::Off << QString() << QString() << false << "~/.pgpass";
+    QTest::newRow("a service name with quotes stays one value")
+        << QByteArray("[record]\nstore=postgresql\nservice=\"a' host=evil\"\n") << QByteArray()
+        << none << Store::Postgres << "service='a\\' host=evil'" << QString() << false << QString();
+    QTest::newRow("comments after the values, as the README shows them")
+        << QByteArray("[record]\nstore=sqlite           ; sqlite, postgresql or off\n"
+                      "file=/srv/r.sqlite   ; default ~/.local/share\nclass=Δ2\n")
+        << QByteArray() << none << Store::Sqlite << "/srv/r.sqlite"
+        << "Δ2" << true << QString();
+    QTest::newRow("a comma in a value keeps the value whole")
+        << QByteArray("[record]\nclass=Δ2, πρωί\n") << QByteArray() << none << Store::Sqlite
+        << "DEFAULT"
+        << "Δ2, πρωί" << true << QString();
+    QTest::newRow("unknown store")
+        << QByteArray("[record]\nstore=mysql\n") << QByteArray() << none << Store::Off << QString()
+        << QString() << false << "άγνωστη αποθήκη «mysql»";
+    QTest::newRow("postgresql without service or connection")
+        << QByteArray("[record]\nstore=postgresql\n") << QByteArray() << none << Store::Off
+        << QString() << QString() << false << "service ή connection";
+    QTest::newRow("add_pupils that is not a yes or no")
+        << QByteArray("[record]\nstore=sqlite\nadd_pupils=maybe\n") << QByteArray() << none
+        << Store::Off << QString() << QString() << false << "add_pupils";
+    QTest::newRow("--record over the school's server")
+        << QByteArray() << QByteArray("[record]\nstore=postgresql\nservice=velmora\nclass=Δ2\n")
+        << QStringList{"/tmp/x.sqlite", QString(), QString(), "Νίκος"} << Store::Sqlite
+        << "/tmp/x.sqlite"
+        << "Δ2" << true << QString();
+    QTest::newRow("--record-service and --class with no files")
+        << QByteArray() << QByteArray() << QStringList{QString(), "velmora", " Γ1 ", QString()}
+        << Store::Postgres << "service='velmora'"
+        << "Γ1" << false << QString();
+    QTest::newRow("--record and --record-service together")
+        << QByteArray() << QByteArray()
+        << QStringList{"/tmp/x.sqlite", "velmora", QString(), QString()} << Store::Off << QString()
+        << QString() << false << "--record-service";
+}
+
+void TestRecordSettings::readsFilesAndOptions() {
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, school);
+    QFETCH(QStringList, options);
+    QFETCH(Store, store);
+    QFETCH(QString, where);
+    QFETCH(QString, pupilClass);
+    QFETCH(bool, adding);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString userFile = dir.filePath(QStringLiteral("user.conf"));
+    const QString schoolFile = dir.filePath(QStringLiteral("school.conf"));
+    if (!user.isEmpty())
+        write(userFile, user);
+    if (!school.isEmpty())
+        write(schoolFile, school);
+    const RecordOptions given{options[0], options[1], options[2], options[3]};
+    const RecordSettings s = readRecordSettings({userFile}, {schoolFile}, given);
+
+    QCOMPARE(s.store, store);
+    if (message.isEmpty())
+        QVERIFY2(s.messages.isEmpty(), qPrintable(s.messages.join(QLatin1Char('\n'))));
+    else
+        QVERIFY2(s.messages.join(QLatin1Char('\n')).contains(message),
+                 qPrintable(s.messages.join(QLatin1Char('\n'))));
+    if (store == Store::Off)
+        return;
+    if (store == Store::Sqlite)
+        QCOMPARE(s.sqliteFile, where == QLatin1String("DEFAULT") ? defaultRecordFile() : where);
+    else
+        QCOMPARE(s.postgresConnection, where);
+    QCOMPARE(s.pupilClass, pupilClass);
+    QCOMPARE(s.addingPupilsAllowed, adding);
+    QCOMPARE(s.pupilName, options[3]);
+    QVERIFY(!s.postgresConnection.contains(QLatin1String("password")));
+}
+
+void TestRecordSettings::unreadableFileLeavesRecordOff() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("a-folder.conf"));
+    QVERIFY(QDir().mkpath(folder)); // there, but not a file to read
+    const QString school = dir.filePath(QStringLiteral("school.conf"));
+    write(school, "[record]\nstore=sqlite\nfile=/srv/r.sqlite\n");
+    const RecordSettings s = readRecordSettings({folder}, {school}, {});
+    QCOMPARE(s.store, Store::Off);
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY(s.messages[0].contains(folder));
+    QVERIFY(s.messages[0].contains(QStringLiteral("δεν διαβάζεται")));
+}
+
+void TestRecordSettings::configFilesFollowXdg() {
+    qputenv("XDG_CONFIG_HOME", "/home/p/cfg");
+    qputenv("XDG_CONFIG_DIRS", "/etc/school:relative/ignored:/etc/xdg");
+    QCOMPARE(recordConfigFiles(),
+             (QStringList{"/home/p/cfg/velmora/velmora.conf", "/etc/school/velmora/velmora.conf",
+                          "/etc/xdg/velmora/velmora.conf"}));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_DIRS");
+    QCOMPARE(recordConfigFiles(), (QStringList{QDir::homePath() + "/.config/velmora/velmora.conf",
+                                               "/etc/xdg/velmora/velmora.conf"}));
+}
+
+void TestRecordSettings::defaultFilesFollowXdg() {
+    qputenv("XDG_DATA_HOME", "/d");
+    qputenv("XDG_STATE_HOME", "/s");
+    QCOMPARE(defaultRecordFile(), QStringLiteral("/d/velmora/record.sqlite"));
+    QCOMPARE(defaultOutboxFile(), QStringLiteral("/s/velmora/outbox.sqlite"));
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_STATE_HOME");
+    QCOMPARE(defaultRecordFile(), QDir::homePath() + "/.local/share/velmora/record.sqlite");
+    QCOMPARE(defaultOutboxFile(), QDir::homePath() + "/.local/state/velmora/outbox.sqlite");
+}
+
+QTEST_GUILESS_MAIN(TestRecordSettings)
+#include "test_record_settings.moc"
