@@ -16,6 +16,8 @@ public:
     explicit AboutWindow(QWidget& mainWindow);
 
     QLabel* Image1;
+    // The words drawn in the picture.
+    static const QString pictureText;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -8,13 +8,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void SleepUntil(Clock::time_point end) {
+// How often a wait does its work, when it has some.
+constexpr auto servingInterval = std::chrono::milliseconds(3);
+
+void SleepUntil(Clock::time_point end, const std::function<bool()>& work) {
+    if (work && work())
+        while (Clock::now() < end) {
+            std::this_thread::sleep_until(std::min(end, Clock::now() + servingInterval));
+            if (!work())
+                break;
+        }
     // sleep_until may wake early on a signal; loop so the wait is never short.
     while (Clock::now() < end)
         std::this_thread::sleep_until(end);
@@ -23,6 +33,21 @@ void SleepUntil(Clock::time_point end) {
 Clock::duration Seconds(double seconds) {
     // Rounded up so a wait is never a tick short.
     return std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Waits for the sound thread as waitUntil does, in short waits with the work between them
+// while the work wants it.
+SoundThread::Progress WaitServing(const SoundThread& device, Clock::time_point until,
+                                  bool lengthKnown, const std::function<bool()>& work,
+                                  bool& serving) {
+    for (;;) {
+        const Clock::time_point slice =
+            serving ? std::min(until, Clock::now() + servingInterval) : until;
+        const SoundThread::Progress progress = device.waitUntil(slice, lengthKnown);
+        if (progress.done || (!lengthKnown && progress.readAll) || Clock::now() >= until)
+            return progress;
+        serving = serving && work();
+    }
 }
 
 } // namespace
@@ -70,10 +95,12 @@ void SoundFeedback::PlayCue(const QString& soundPath) {
         // The cue's length as the header gives it, then as the thread has read it.
         long long length = claimed;
         bool lengthKnown = false;
+        bool serving = waitingWork && waitingWork();
         for (;;) {
             const Clock::time_point until =
                 std::min(start + playedLength(length, rate) + deviceAllowance, deadline);
-            const SoundThread::Progress progress = device->waitUntil(until, lengthKnown);
+            const SoundThread::Progress progress =
+                WaitServing(*device, until, lengthKnown, waitingWork, serving);
             if (progress.done) {
                 frames = progress.frames;
                 break;
@@ -99,7 +126,7 @@ void SoundFeedback::PlayCue(const QString& soundPath) {
     }
     // After a drain this is normally past already. It covers a missing or failed device, and
     // sinks that take samples faster than real time, so a cue always lasts its own length.
-    SleepUntil(start + playedLength(frames, rate));
+    SleepUntil(start + playedLength(frames, rate), waitingWork);
 }
 
 void SoundFeedback::alert() {
@@ -114,5 +141,5 @@ void SoundFeedback::Pause(double pauseDays) {
         return;
     // Capped far beyond any lesson so the conversion cannot overflow the clock's range.
     constexpr double kMaxSeconds = 1e9;
-    SleepUntil(Clock::now() + Seconds(std::min(pauseDays * 86400.0, kMaxSeconds)));
+    SleepUntil(Clock::now() + Seconds(std::min(pauseDays * 86400.0, kMaxSeconds)), waitingWork);
 }
