@@ -13,6 +13,10 @@
 
 #include <xcb/xcb.h>
 
+const QString AboutWindow::pictureText =
+    QStringLiteral("Velmora. Δημιουργία: Ομάδα Velmora. Αφιερώνεται στους μαθητές του Δημοτικού. "
+                   "Για παρατηρήσεις και προτάσεις: velmora@example.org");
+
 AboutWindow::AboutWindow(QWidget& mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), mainWindow(mainWindow) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -28,6 +32,10 @@ AboutWindow::AboutWindow(QWidget& mainWindow)
     Image1 = new QLabel(this);
     setTwipsGeometry(*Image1, 0, 0, 4905, 2925);
     Image1->setPixmap(screenPicture(QStringLiteral(":/pictures/about.png")));
+    // The picture's words, for a screen reader.
+    Image1->setAccessibleName(QStringLiteral("Velmora"));
+    Image1->setAccessibleDescription(pictureText);
+    setAccessibleDescription(pictureText);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

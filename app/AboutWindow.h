@@ -19,6 +19,8 @@ public:
     ~AboutWindow() override;
 
     QLabel* Image1;
+    // The words drawn in the picture.
+    static const QString pictureText;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

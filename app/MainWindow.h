@@ -32,6 +32,9 @@ public:
 
     static const QString introText;
     static const QString attentionText;
+    // Told once, as the first exercise starts, when the main row's digits were
+    // ticked because a screen reader runs.
+    static const QString readerKeysAdvice;
 
     // What the lesson asks of the window.
     bool randomMode() const override;
@@ -68,6 +71,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool redirectLateKey(QObject* watched, QEvent* event);
 
 private:
     void createMenus();
@@ -79,6 +83,8 @@ private:
     void setTabOrder();
     void nameForScreenReaders();
     void watchFocusAndDrags();
+    void watchScreenReader();
+    void tellReaderKeysOnce();
     void Form_Load();
 
     void chooseCustomMode();
@@ -107,6 +113,7 @@ private:
     };
     QList<Pace> paces() const;
 
+    Feedback& lessonFeedback;
     // The base of the cue paths, chosen when the window was made (see CueFolder).
     QString dir1Path;
     QWidget* form;
@@ -121,4 +128,7 @@ private:
     QPointer<QWidget> focusBeforeMenuBar;
     // The hint was shown for the digit keys pressed since the last other key.
     bool hintGiven = false;
+    // The main row's digits were ticked because a screen reader runs.
+    bool tickedForReader = false;
+    bool readerKeysTold = false;
 };

@@ -61,4 +61,9 @@ CREATE TABLE step (
     PRIMARY KEY (exercise_id, seq)
 );
 
+-- The teacher's share of quotient positions right at the first digit looks up
+-- only the few quotient digits that were wrong.
+CREATE INDEX step_wrong_quotient ON step (exercise_id, place)
+    WHERE kind = 'quotient' AND typed <> expected;
+
 INSERT INTO schema_version (version) VALUES (1);

@@ -15,7 +15,7 @@ run_packages=(
     # libpq, to read a PostgreSQL connection string as the server will
     libpq-dev
     # the class record's stores, and the teacher's charts
-    libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev
+    libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
     # the fonts the board is laid out for
     fonts-dejavu-core fonts-dejavu-extra
 )

@@ -652,6 +652,54 @@ std::vector<IconShape> IconShapes() {
     return shapes;
 }
 
+// The teacher's program: a green board with the class's bars rising, a line
+// over them, and the same division badge as the tutor's.
+std::vector<IconShape> TeacherIconShapes() {
+    std::vector<IconShape> shapes;
+    auto add = [&](const QPainterPath& path, QColor fill, QColor stroke = QColor(),
+                   double width = 0.0) {
+        shapes.push_back({path, fill, stroke, width});
+    };
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(12, 12, 232, 232), 44, 44);
+    add(tile, QColor(38, 110, 72), QColor(20, 70, 44), 6.0);
+    QPainterPath axis;
+    axis.addRoundedRect(QRectF(44, 44, 8, 160), 4, 4);
+    axis.addRoundedRect(QRectF(44, 196, 168, 8), 4, 4);
+    add(axis, QColor(240, 240, 230));
+    const double heights[] = {40, 72, 58, 104};
+    const QColor colours[] = {QColor(236, 186, 44), QColor(240, 240, 230), QColor(236, 186, 44),
+                              QColor(240, 240, 230)};
+    for (int i = 0; i < 4; ++i) {
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(66 + i * 30, 192 - heights[i], 22, heights[i]), 4, 4);
+        add(bar, colours[i]);
+    }
+    QPainterPath line;
+    line.moveTo(62, 120);
+    line.lineTo(104, 96);
+    line.lineTo(134, 104);
+    line.lineTo(176, 62);
+    QPainterPathStroker stroker;
+    stroker.setWidth(9);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    add(stroker.createStroke(line), QColor(120, 200, 250));
+    const QPointF centre(186, 186);
+    QPainterPath badge;
+    badge.addEllipse(centre, 46, 46);
+    add(badge, QColor(214, 40, 46), Qt::white, 7.0);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(centre.x() - 28, centre.y() - 6, 56, 12), 6, 6);
+    add(bar, Qt::white);
+    for (double dy : {-21.0, 21.0}) {
+        QPainterPath dot;
+        dot.addEllipse(centre + QPointF(0, dy), 8.5, 8.5);
+        add(dot, Qt::white);
+    }
+    return shapes;
+}
+
 QString SvgColour(const QColor& c) {
     return c.isValid() ? c.name(QColor::HexRgb) : QStringLiteral("none");
 }
@@ -781,28 +829,31 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
-    // The application icon, laid out as the hicolor theme wants it.
-    const QString iconName = QStringLiteral("org.example.velmora");
+    // The two programs' icons, laid out as the hicolor theme wants them.
     const QDir icons(out.filePath(QStringLiteral("icons/hicolor")));
-    const std::vector<IconShape> shapes = IconShapes();
-    const QString scalable = icons.filePath(QStringLiteral("scalable/apps"));
-    if (!QDir().mkpath(scalable) ||
-        !WriteIconSvg(shapes, QDir(scalable).filePath(iconName + QStringLiteral(".svg")))) {
-        std::fprintf(stderr, "cannot write the scalable icon\n");
-        ok = false;
-    }
-    // Each size at 1x, and at 2x in the theme's "@2" folder beside it.
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        for (int scale : {1, 2}) {
-            const QString folder =
-                icons.filePath(QStringLiteral("%1x%1%2/apps")
-                                   .arg(size)
-                                   .arg(scale == 1 ? QString() : QStringLiteral("@2")));
-            if (!QDir().mkpath(folder) ||
-                !SavePng(IconImage(shapes, size * scale),
-                         QDir(folder).filePath(iconName + QStringLiteral(".png")))) {
-                std::fprintf(stderr, "cannot write the %d px icon at %dx\n", size, scale);
-                ok = false;
+    const std::pair<QString, std::vector<IconShape>> programs[] = {
+        {QStringLiteral("org.example.velmora"), IconShapes()},
+        {QStringLiteral("org.example.velmora.teacher"), TeacherIconShapes()}};
+    for (const auto& [iconName, shapes] : programs) {
+        const QString scalable = icons.filePath(QStringLiteral("scalable/apps"));
+        if (!QDir().mkpath(scalable) ||
+            !WriteIconSvg(shapes, QDir(scalable).filePath(iconName + QStringLiteral(".svg")))) {
+            std::fprintf(stderr, "cannot write the scalable icon\n");
+            ok = false;
+        }
+        // Each size at 1x, and at 2x in the theme's "@2" folder beside it.
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            for (int scale : {1, 2}) {
+                const QString folder =
+                    icons.filePath(QStringLiteral("%1x%1%2/apps")
+                                       .arg(size)
+                                       .arg(scale == 1 ? QString() : QStringLiteral("@2")));
+                if (!QDir().mkpath(folder) ||
+                    !SavePng(IconImage(shapes, size * scale),
+                             QDir(folder).filePath(iconName + QStringLiteral(".png")))) {
+                    std::fprintf(stderr, "cannot write the %d px icon at %dx\n", size, scale);
+                    ok = false;
+                }
             }
         }
     }

@@ -13,19 +13,25 @@ id=org.example.velmora
 expected=$(
     {
         echo usr/local/bin/velmora
+        echo usr/local/bin/velmora-teacher
         for cue in Line allagi fora global lathos telos tografo tonos type; do
             echo "usr/local/share/velmora/sound/$cue.wav"
         done
         echo usr/local/share/velmora/school-db.sql
         echo "usr/local/share/applications/$id.desktop"
+        echo "usr/local/share/applications/$id.teacher.desktop"
         echo "usr/local/share/metainfo/$id.metainfo.xml"
-        echo "usr/local/share/icons/hicolor/scalable/apps/$id.svg"
-        for size in 16 22 24 32 48 64 128 256; do
-            echo "usr/local/share/icons/hicolor/${size}x$size/apps/$id.png"
-            echo "usr/local/share/icons/hicolor/${size}x$size@2/apps/$id.png"
+        for icon in $id $id.teacher; do
+            echo "usr/local/share/icons/hicolor/scalable/apps/$icon.svg"
+            for size in 16 22 24 32 48 64 128 256; do
+                echo "usr/local/share/icons/hicolor/${size}x$size/apps/$icon.png"
+                echo "usr/local/share/icons/hicolor/${size}x$size@2/apps/$icon.png"
+            done
         done
-        echo usr/local/share/man/man1/velmora.1.gz
-        echo usr/local/share/man/el/man1/velmora.1.gz
+        for program in velmora velmora-teacher; do
+            echo "usr/local/share/man/man1/$program.1.gz"
+            echo "usr/local/share/man/el/man1/$program.1.gz"
+        done
         echo usr/local/share/doc/velmora/LICENSE
     } | LC_ALL=C sort
 )
@@ -35,5 +41,7 @@ if [ "$actual" != "$expected" ]; then
     diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") || true
     exit 1
 fi
-[ -x "$scratch/dest/usr/local/bin/velmora" ] || { echo "velmora is not executable"; exit 1; }
+for program in velmora velmora-teacher; do
+    [ -x "$scratch/dest/usr/local/bin/$program" ] || { echo "$program is not executable"; exit 1; }
+done
 echo "$(printf '%s\n' "$actual" | wc -l) files, as expected"

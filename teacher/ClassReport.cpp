@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClassReport.h"
+
+#include "ClassTableModel.h"
+#include "WeeklyChart.h"
+
+#include <QChart>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+// The page is drawn in tenths of a millimetre: A4 landscape less its margins.
+constexpr int pageWidth = 2770;
+constexpr int pageHeight = 1900;
+constexpr int headerHeight = 200;
+constexpr int footerTop = 1840;
+constexpr int tableHeaderHeight = 150;
+constexpr int rowHeight = 70;
+constexpr int nameWidth = 470;
+
+QFont reportFont(int tenthsOfMm, bool bold = false) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(tenthsOfMm);
+    font.setBold(bold);
+    return font;
+}
+
+int columnLeft(int column) {
+    if (column == 0)
+        return 0;
+    const int other = (pageWidth - nameWidth) / (ClassTableModel::ColumnCount - 1);
+    return nameWidth + (column - 1) * other;
+}
+
+int columnWidth(int column) {
+    return columnLeft(column + 1) - columnLeft(column);
+}
+
+} // namespace
+
+ClassReport ClassReport::gather(TeacherStore& store, const QString& pupilClass,
+                                const Period& period) {
+    ClassReport report;
+    report.pupilClass = pupilClass;
+    report.period = period;
+    report.rows = store.classTable(pupilClass, period);
+    for (const PupilSummary& row : report.rows)
+        report.weeks << store.weeks(row.id, period);
+    return report;
+}
+
+QList<QStringList> ClassReport::tableRows() const {
+    QList<QStringList> out;
+    QStringList header;
+    for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
+        header << ClassTableModel::headerText(c);
+    out << header;
+    for (const PupilSummary& row : rows) {
+        QStringList cells;
+        for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
+            cells << ClassTableModel::cellText(row, c);
+        out << cells;
+    }
+    return out;
+}
+
+int ClassReport::tablePages() const {
+    return std::max<int>(1, (static_cast<int>(rows.size()) + rowsPerPage - 1) / rowsPerPage);
+}
+
+int ClassReport::pageCount() const {
+    return tablePages() + (static_cast<int>(rows.size()) + chartsPerPage - 1) / chartsPerPage;
+}
+
+void ClassReport::paintFooter(QPainter& painter, int page) const {
+    painter.setFont(reportFont(28));
+    painter.setPen(Qt::black);
+    const QRect footer(0, footerTop, pageWidth, pageHeight - footerTop);
+    painter.drawText(
+        footer, Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("Velmora — τάξη %1, %2 — %3")
+            .arg(pupilClass, period.label(), made.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("Σελίδα %1 από %2").arg(page).arg(pageCount()));
+}
+
+void ClassReport::paintTablePage(QPainter& painter, int page) const {
+    painter.setPen(Qt::black);
+    painter.setFont(reportFont(60, true));
+    painter.drawText(QRect(0, 0, pageWidth, 90), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Η τάξη %1").arg(pupilClass));
+    painter.setFont(reportFont(36));
+    painter.drawText(QRect(0, 100, pageWidth, 60), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Ασκήσεις διαίρεσης, %1").arg(period.label()));
+
+    int top = headerHeight;
+    painter.setFont(reportFont(28, true));
+    painter.fillRect(QRect(0, top, pageWidth, tableHeaderHeight), QColor(0xe8, 0xe8, 0xe8));
+    for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
+        painter.drawText(QRect(columnLeft(c) + 10, top, columnWidth(c) - 20, tableHeaderHeight),
+                         (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter |
+                             Qt::TextWordWrap,
+                         ClassTableModel::headerText(c));
+    top += tableHeaderHeight;
+    painter.setFont(reportFont(32));
+    const int first = (page - 1) * rowsPerPage;
+    const int last = std::min<int>(static_cast<int>(rows.size()), first + rowsPerPage);
+    for (int r = first; r < last; ++r) {
+        if ((r - first) % 2)
+            painter.fillRect(QRect(0, top, pageWidth, rowHeight), QColor(0xf4, 0xf4, 0xf4));
+        for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
+            painter.drawText(QRect(columnLeft(c) + 10, top, columnWidth(c) - 20, rowHeight),
+                             (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                             ClassTableModel::cellText(rows[r], c));
+        top += rowHeight;
+    }
+    painter.setPen(QPen(Qt::gray, 3));
+    painter.drawLine(0, top, pageWidth, top);
+    if (rows.isEmpty()) {
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, top, pageWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Η τάξη δεν έχει μαθητές."));
+    }
+}
+
+void ClassReport::paintChartPage(QPainter& painter, int page) const {
+    const int first = (page - tablePages() - 1) * chartsPerPage;
+    const int height = footerTop / chartsPerPage - 20;
+    for (int i = 0; i < chartsPerPage && first + i < rows.size(); ++i) {
+        const int index = first + i;
+        const PupilSummary& row = rows[index];
+        QGraphicsScene scene;
+        QChart* chart = WeeklyChart::make(
+            weeks[index], QStringLiteral("Πρόοδος: %1 (%2 ασκήσεις)").arg(row.name).arg(row.begun));
+        scene.addItem(chart);
+        // Laid out at screen size, so its fonts and margins have the proportions
+        // of the window's chart, then drawn to its place on the page.
+        const QSizeF size(1100, 1100.0 * height / pageWidth);
+        chart->resize(size);
+        scene.setSceneRect(QRectF(QPointF(0, 0), size));
+        scene.render(&painter, QRectF(0, i * (height + 20), pageWidth, height),
+                     QRectF(QPointF(0, 0), size));
+    }
+}
+
+bool ClassReport::paint(QPagedPaintDevice& device) const {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const int pages = pageCount();
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1 && !device.newPage())
+            return false;
+        painter.save();
+        // Tenths of a millimetre from the printable area's corner.
+        const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+        painter.scale(area.width() / pageWidth, area.height() / pageHeight);
+        if (page <= tablePages())
+            paintTablePage(painter, page);
+        else
+            paintChartPage(painter, page);
+        paintFooter(painter, page);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+bool ClassReport::writePdf(const QString& path, QString* error) const {
+    {
+        QPdfWriter writer(path);
+        writer.setTitle(QStringLiteral("Velmora — η τάξη %1").arg(pupilClass));
+        writer.setCreator(QStringLiteral("velmora-teacher"));
+        writer.setResolution(300);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        if (paint(writer))
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("Η αναφορά «%1» δεν γράφτηκε.").arg(path);
+    return false;
+}

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClassTableModel.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <cmath>
+
+ClassTableModel::ClassTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ClassTableModel::setRows(QList<PupilSummary> rows) {
+    beginResetModel();
+    summaries = std::move(rows);
+    endResetModel();
+    sort(sortColumn, sortOrder);
+}
+
+int ClassTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(summaries.size());
+}
+
+int ClassTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString ClassTableModel::headerText(int column) {
+    switch (column) {
+    case Name:
+        return QStringLiteral("Μαθητής");
+    case Begun:
+        return QStringLiteral("Άρχισε");
+    case Finished:
+        return QStringLiteral("Τελείωσε");
+    case LastDay:
+        return QStringLiteral("Τελευταία μέρα");
+    case RightFirstTime:
+        return QStringLiteral("Σωστά με την πρώτη %");
+    case TooLarge:
+        return QStringLiteral("Πολύ μεγάλο πηλίκο");
+    case TooSmall:
+        return QStringLiteral("Πολύ μικρό πηλίκο");
+    case RefusedProduct:
+        return QStringLiteral("Λάθη γινομένου");
+    case RefusedDifference:
+        return QStringLiteral("Λάθη διαφοράς");
+    case Helps:
+        return QStringLiteral("Βοήθεια");
+    case Backs:
+        return QStringLiteral("Πίσω");
+    case MedianTime:
+        return QStringLiteral("Διάμεσος χρόνος (δ)");
+    default:
+        return {};
+    }
+}
+
+QVariant ClassTableModel::sortKey(const PupilSummary& row, int column) {
+    switch (column) {
+    case Name:
+        return row.name;
+    case Begun:
+        return row.begun;
+    case Finished:
+        return row.finished;
+    case LastDay:
+        return row.lastDay.isValid() ? row.lastDay.toJulianDay() : -1;
+    case RightFirstTime:
+        return row.quotientPlaces ? double(row.rightFirstTime) / row.quotientPlaces : -1.0;
+    case TooLarge:
+        return row.tooLarge;
+    case TooSmall:
+        return row.tooSmall;
+    case RefusedProduct:
+        return row.refusedProductDigits;
+    case RefusedDifference:
+        return row.refusedDifferenceDigits;
+    case Helps:
+        return row.helps;
+    case Backs:
+        return row.backs;
+    case MedianTime:
+        return row.medianSeconds;
+    default:
+        return {};
+    }
+}
+
+QString ClassTableModel::cellText(const PupilSummary& row, int column) {
+    switch (column) {
+    case Name:
+        return row.name;
+    case LastDay:
+        return row.lastDay.isValid() ? row.lastDay.toString(Qt::ISODate) : QString();
+    case RightFirstTime:
+        return row.quotientPlaces
+                   ? QString::number(std::lround(100.0 * row.rightFirstTime / row.quotientPlaces))
+                   : QString();
+    case MedianTime:
+        return row.medianSeconds < 0 ? QString() : QString::number(std::lround(row.medianSeconds));
+    default:
+        return QString::number(sortKey(row, column).toInt());
+    }
+}
+
+QVariant ClassTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= summaries.size())
+        return {};
+    const PupilSummary& row = summaries.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(row, index.column());
+    case Qt::TextAlignmentRole:
+        return index.column() == Name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                      : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::AccessibleTextRole: {
+        const QString text = cellText(row, index.column());
+        return QStringLiteral("%1: %2").arg(headerText(index.column()),
+                                            text.isEmpty() ? QStringLiteral("κανένα") : text);
+    }
+    case Qt::UserRole:
+        return row.id;
+    default:
+        return {};
+    }
+}
+
+QVariant ClassTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return headerText(section);
+}
+
+void ClassTableModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= ColumnCount)
+        return;
+    sortColumn = column;
+    sortOrder = order;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList from = persistentIndexList();
+    QStringList fromIds;
+    for (const QModelIndex& index : from)
+        fromIds << summaries.value(index.row()).id;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto less = [&](const PupilSummary& a, const PupilSummary& b) {
+        if (column != Name) {
+            const QVariant x = sortKey(a, column), y = sortKey(b, column);
+            const double dx = x.toDouble(), dy = y.toDouble();
+            if (dx != dy)
+                return dx < dy;
+        }
+        return collator.compare(a.name, b.name) < 0;
+    };
+    // Ties keep the names in alphabetical order whichever way the column runs.
+    std::stable_sort(summaries.begin(), summaries.end(),
+                     [&](const PupilSummary& a, const PupilSummary& b) {
+                         if (order == Qt::AscendingOrder)
+                             return less(a, b);
+                         if (column == Name)
+                             return less(b, a);
+                         const double x = sortKey(a, column).toDouble();
+                         const double y = sortKey(b, column).toDouble();
+                         return x != y ? x > y : collator.compare(a.name, b.name) < 0;
+                     });
+    // The persistent indexes of the selection follow their pupils.
+    QModelIndexList to;
+    for (int i = 0; i < from.size(); ++i) {
+        int row = 0;
+        while (row < summaries.size() && summaries[row].id != fromIds[i])
+            ++row;
+        to << (row < summaries.size() ? createIndex(row, from[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "TeacherStore.h"
+
+#include <QAbstractTableModel>
+
+// The class at a glance: one row per pupil of the class, the figures of the
+// chosen period. Sorting is the model's own, by each column's value rather
+// than its text, so that 10 comes after 9 and an empty day before any.
+class ClassTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column {
+        Name,
+        Begun,
+        Finished,
+        LastDay,
+        RightFirstTime,
+        TooLarge,
+        TooSmall,
+        RefusedProduct,
+        RefusedDifference,
+        Helps,
+        Backs,
+        MedianTime,
+        ColumnCount
+    };
+
+    explicit ClassTableModel(QObject* parent = nullptr);
+
+    void setRows(QList<PupilSummary> rows);
+    const QList<PupilSummary>& rows() const { return summaries; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // The text shown in a cell, also what the CSV file and the report carry.
+    static QString cellText(const PupilSummary& row, int column);
+    static QString headerText(int column);
+    // A value that sorts as the column means it.
+    static QVariant sortKey(const PupilSummary& row, int column);
+
+private:
+    QList<PupilSummary> summaries;
+    int sortColumn = Name;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+};

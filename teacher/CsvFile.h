@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A table written as CSV for spreadsheets: UTF-8 with a byte-order mark, so
+// that Greek opens right in LibreOffice Calc and elsewhere, fields quoted where
+// they hold a comma, a quote or a line break, lines ended by CR LF. A field
+// that a spreadsheet would take for a formula gets a leading apostrophe.
+namespace CsvFile {
+
+QByteArray text(const QList<QStringList>& rows);
+// Writes the whole file or nothing: a Greek reason in *error when it fails.
+bool write(const QString& path, const QList<QStringList>& rows, QString* error);
+
+} // namespace CsvFile

@@ -1,0 +1,432 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TeacherStore.h"
+
+#include "PupilName.h"
+#include "RecordJson.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+namespace {
+
+// A statement prepared and run with its values bound in order; a failure
+// becomes a StoreError that says what could not be done.
+QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& values,
+              const QString& doing) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw StoreError(QStringLiteral("%1: %2").arg(doing, query.lastError().text()));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StoreError(QStringLiteral("%1: %2").arg(doing, query.lastError().text()));
+    return query;
+}
+
+QDate localDay(const QVariant& value) {
+    const QDateTime time = recordTime(value);
+    return time.isValid() ? time.toLocalTime().date() : QDate();
+}
+
+QDate dayText(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+// The exercises of the period, with the quotient positions of each finished
+// one and how many of those had a wrong digit typed first. A position counts
+// as wrong once, however many wrong digits it took.
+const char* const periodExercises = R"(
+    ex AS (
+        SELECT e.id, e.pupil_id, e.started_at, e.finished, e.quotient, e.too_large,
+               e.too_small, e.refused_product_digits, e.refused_difference_digits,
+               e.helps, e.backs, e.seconds,
+               CASE WHEN e.finished THEN length(CAST(e.quotient AS text)) ELSE 0 END AS places
+        FROM exercise e %1),
+    wrong AS (
+        SELECT w.exercise_id, count(*) AS places
+        FROM (SELECT DISTINCT s.exercise_id, s.place
+              FROM ex JOIN step s ON s.exercise_id = ex.id
+              WHERE ex.finished AND s.kind = 'quotient' AND s.typed <> s.expected) w
+        GROUP BY w.exercise_id))";
+
+} // namespace
+
+TeacherStore::TeacherStore(QSqlDatabase database)
+    : db(std::move(database)), isPostgres(db.driverName() == QLatin1String("QPSQL")) {}
+
+TeacherStore::Access TeacherStore::access() {
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT id FROM exercise WHERE 1 = 0")))
+        return Access::Teacher;
+    const QSqlError error = query.lastError();
+    // PostgreSQL's insufficient_privilege.
+    if (error.nativeErrorCode() == QLatin1String("42501"))
+        return Access::NotTeacher;
+    throw StoreError(QStringLiteral("Η αποθήκη δεν διαβάζεται: %1").arg(error.text()));
+}
+
+QStringList TeacherStore::classes() {
+    QSqlQuery query = run(db, QStringLiteral("SELECT DISTINCT class FROM pupil ORDER BY class"), {},
+                          QStringLiteral("Οι τάξεις δεν διαβάστηκαν"));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Period& period) {
+    const QString sql =
+        QStringLiteral("WITH") +
+        QString::fromLatin1(periodExercises)
+            .arg(QStringLiteral("JOIN pupil p ON p.id = e.pupil_id WHERE p.class = ? AND "
+                                "e.started_at >= ? AND e.started_at < ?")) +
+        QStringLiteral(R"(,
+    ranked AS (
+        SELECT pupil_id, seconds,
+               row_number() OVER (PARTITION BY pupil_id ORDER BY seconds) AS r,
+               count(*) OVER (PARTITION BY pupil_id) AS n
+        FROM ex WHERE finished),
+    median AS (
+        SELECT pupil_id, avg(seconds) AS seconds FROM ranked
+        WHERE r = (n + 1) / 2 OR r = (n + 2) / 2 GROUP BY pupil_id),
+    sums AS (
+        SELECT ex.pupil_id, count(*) AS begun,
+               sum(CASE WHEN ex.finished THEN 1 ELSE 0 END) AS finished,
+               max(ex.started_at) AS last_at, sum(ex.places) AS places,
+               sum(ex.places - coalesce(wrong.places, 0)) AS right_first,
+               sum(ex.too_large) AS too_large, sum(ex.too_small) AS too_small,
+               sum(ex.refused_product_digits) AS refused_product,
+               sum(ex.refused_difference_digits) AS refused_difference,
+               sum(ex.helps) AS helps, sum(ex.backs) AS backs
+        FROM ex LEFT JOIN wrong ON wrong.exercise_id = ex.id
+        GROUP BY ex.pupil_id)
+    SELECT p.id, p.name, coalesce(sums.begun, 0), coalesce(sums.finished, 0), sums.last_at,
+           coalesce(sums.places, 0), coalesce(sums.right_first, 0),
+           coalesce(sums.too_large, 0), coalesce(sums.too_small, 0),
+           coalesce(sums.refused_product, 0), coalesce(sums.refused_difference, 0),
+           coalesce(sums.helps, 0), coalesce(sums.backs, 0), median.seconds
+    FROM pupil p
+    LEFT JOIN sums ON sums.pupil_id = p.id
+    LEFT JOIN median ON median.pupil_id = p.id
+    WHERE p.class = ?
+    ORDER BY p.name)");
+    QSqlQuery query = run(db, sql, {pupilClass, period.fromText(), period.toText(), pupilClass},
+                          QStringLiteral("Ο πίνακας της τάξης δεν διαβάστηκε"));
+    QList<PupilSummary> rows;
+    while (query.next()) {
+        PupilSummary row;
+        row.id = query.value(0).toString();
+        row.name = query.value(1).toString();
+        row.begun = query.value(2).toInt();
+        row.finished = query.value(3).toInt();
+        row.lastDay = localDay(query.value(4));
+        row.quotientPlaces = query.value(5).toInt();
+        row.rightFirstTime = query.value(6).toInt();
+        row.tooLarge = query.value(7).toInt();
+        row.tooSmall = query.value(8).toInt();
+        row.refusedProductDigits = query.value(9).toInt();
+        row.refusedDifferenceDigits = query.value(10).toInt();
+        row.helps = query.value(11).toInt();
+        row.backs = query.value(12).toInt();
+        row.medianSeconds = query.value(13).isNull() ? -1 : query.value(13).toDouble();
+        rows << row;
+    }
+    return rows;
+}
+
+QList<ExerciseSummary> TeacherStore::exercises(const QString& pupilId, const Period& period) {
+    QSqlQuery query = run(db, QStringLiteral(R"(
+        SELECT id, started_at, dividend, divisor, quotient, remainder,
+               CASE WHEN finished THEN 1 ELSE 0 END, too_large, too_small,
+               refused_product_digits, refused_difference_digits, helps, backs, seconds
+        FROM exercise
+        WHERE pupil_id = ? AND started_at >= ? AND started_at < ?
+        ORDER BY started_at DESC)"),
+                          {pupilId, period.fromText(), period.toText()},
+                          QStringLiteral("Οι ασκήσεις του μαθητή δεν διαβάστηκαν"));
+    QList<ExerciseSummary> rows;
+    while (query.next()) {
+        ExerciseSummary row;
+        row.id = query.value(0).toString();
+        row.startedAt = recordTime(query.value(1));
+        row.dividend = query.value(2).toInt();
+        row.divisor = query.value(3).toInt();
+        row.quotient = query.value(4).toInt();
+        row.remainder = query.value(5).toInt();
+        row.finished = query.value(6).toInt() != 0;
+        row.tooLarge = query.value(7).toInt();
+        row.tooSmall = query.value(8).toInt();
+        row.refusedProductDigits = query.value(9).toInt();
+        row.refusedDifferenceDigits = query.value(10).toInt();
+        row.helps = query.value(11).toInt();
+        row.backs = query.value(12).toInt();
+        row.seconds = query.value(13).toDouble();
+        rows << row;
+    }
+    return rows;
+}
+
+// The Monday of an exercise's week on the teacher's clock, as a date.
+QString TeacherStore::weekStart() const {
+    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    if (isPostgres)
+        return QStringLiteral("CAST(date_trunc('week', (e.started_at AT TIME ZONE 'UTC') + "
+                              "interval '%1 seconds') AS date)")
+            .arg(offset);
+    return QStringLiteral("date(e.started_at, '%1%2 seconds', '-6 days', 'weekday 1')")
+        .arg(offset < 0 ? QString() : QStringLiteral("+"))
+        .arg(offset);
+}
+
+QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& period) {
+    const QString sql = QStringLiteral("WITH") +
+                        QString::fromLatin1(periodExercises)
+                            .arg(QStringLiteral("WHERE e.pupil_id = ? AND e.started_at >= ? AND "
+                                                "e.started_at < ?"))
+                            .replace(QStringLiteral("e.seconds,"),
+                                     QStringLiteral("e.seconds, %1 AS week,").arg(weekStart())) +
+                        QStringLiteral(R"(
+    SELECT ex.week, count(*), sum(ex.places), sum(ex.places - coalesce(wrong.places, 0)),
+           sum(ex.too_large), sum(ex.too_small), sum(ex.refused_product_digits),
+           sum(ex.refused_difference_digits)
+    FROM ex LEFT JOIN wrong ON wrong.exercise_id = ex.id
+    GROUP BY ex.week ORDER BY ex.week)");
+    QSqlQuery query = run(db, sql, {pupilId, period.fromText(), period.toText()},
+                          QStringLiteral("Οι εβδομάδες του μαθητή δεν διαβάστηκαν"));
+    QList<WeekSummary> rows;
+    while (query.next()) {
+        WeekSummary row;
+        row.monday = dayText(query.value(0));
+        row.exercises = query.value(1).toInt();
+        row.quotientPlaces = query.value(2).toInt();
+        row.rightFirstTime = query.value(3).toInt();
+        row.tooLarge = query.value(4).toInt();
+        row.tooSmall = query.value(5).toInt();
+        row.refusedProductDigits = query.value(6).toInt();
+        row.refusedDifferenceDigits = query.value(7).toInt();
+        rows << row;
+    }
+    return rows;
+}
+
+ExerciseRecord TeacherStore::exercise(const QString& exerciseId) {
+    QSqlQuery query = run(db, QStringLiteral(R"(
+        SELECT p.class, p.name, e.machine, e.version, e.started_at, e.ended_at, e.mode,
+               e.dividend_digits, e.divisor_digits, e.pace, e.dividend, e.divisor, e.quotient,
+               e.remainder, CASE WHEN e.finished THEN 1 ELSE 0 END, e.quotient_digits,
+               e.too_large, e.too_small, e.refused_product_digits, e.refused_difference_digits,
+               e.backs, e.helps, e.seconds
+        FROM exercise e JOIN pupil p ON p.id = e.pupil_id WHERE e.id = ?)"),
+                          {exerciseId}, QStringLiteral("Η άσκηση δεν διαβάστηκε"));
+    if (!query.next())
+        throw StoreError(QStringLiteral("Η άσκηση δεν υπάρχει πια στην αποθήκη."));
+    ExerciseRecord r;
+    r.id = QUuid::fromString(exerciseId);
+    r.pupilClass = query.value(0).toString();
+    r.pupilName = query.value(1).toString();
+    r.machine = query.value(2).toString();
+    r.version = query.value(3).toString();
+    r.startedAt = recordTime(query.value(4));
+    r.endedAt = recordTime(query.value(5));
+    r.randomMode = query.value(6).toString() == QLatin1String("random");
+    r.dividendDigits = query.value(7).toInt();
+    r.divisorDigits = query.value(8).toInt();
+    r.pace = query.value(9).toString();
+    r.dividend = query.value(10).toInt();
+    r.divisor = query.value(11).toInt();
+    r.quotient = query.value(12).toInt();
+    r.remainder = query.value(13).toInt();
+    r.finished = query.value(14).toInt() != 0;
+    r.quotientDigits = query.value(15).toInt();
+    r.tooLarge = query.value(16).toInt();
+    r.tooSmall = query.value(17).toInt();
+    r.refusedProductDigits = query.value(18).toInt();
+    r.refusedDifferenceDigits = query.value(19).toInt();
+    r.backs = query.value(20).toInt();
+    r.helps = query.value(21).toInt();
+    r.seconds = query.value(22).toDouble();
+
+    QSqlQuery steps = run(db, QStringLiteral(R"(
+        SELECT seq, ms, kind, place, typed, expected, CASE WHEN taken THEN 1 ELSE 0 END, taken
+        FROM step WHERE exercise_id = ? ORDER BY seq)"),
+                          {exerciseId}, QStringLiteral("Τα βήματα της άσκησης δεν διαβάστηκαν"));
+    static const QHash<QString, StepRecord::Kind> kinds = {
+        {QStringLiteral("quotient"), StepRecord::Kind::Quotient},
+        {QStringLiteral("product"), StepRecord::Kind::Product},
+        {QStringLiteral("difference"), StepRecord::Kind::Difference},
+        {QStringLiteral("back"), StepRecord::Kind::Back},
+        {QStringLiteral("help"), StepRecord::Kind::Help}};
+    const auto optionalInt = [](const QVariant& v) {
+        return v.isNull() ? std::optional<int>() : std::optional<int>(v.toInt());
+    };
+    while (steps.next()) {
+        StepRecord s;
+        s.seq = steps.value(0).toInt();
+        s.ms = steps.value(1).toLongLong();
+        s.kind = kinds.value(steps.value(2).toString(), StepRecord::Kind::Help);
+        s.place = optionalInt(steps.value(3));
+        s.typed = optionalInt(steps.value(4));
+        s.expected = optionalInt(steps.value(5));
+        if (!steps.value(7).isNull())
+            s.taken = steps.value(6).toInt() != 0;
+        r.steps << s;
+    }
+    return r;
+}
+
+QList<QPair<QString, QString>> TeacherStore::pupils(const QString& pupilClass) {
+    QSqlQuery query =
+        run(db, QStringLiteral("SELECT id, name FROM pupil WHERE class = ? ORDER BY name"),
+            {pupilClass}, QStringLiteral("Τα ονόματα της τάξης δεν διαβάστηκαν"));
+    QList<QPair<QString, QString>> names;
+    while (query.next())
+        names.append({query.value(0).toString(), query.value(1).toString()});
+    return names;
+}
+
+QString TeacherStore::checkedName(const QString& name, QString* reason) {
+    const PupilNameCheck check = checkPupilName(name);
+    if (reason)
+        *reason = check.reason;
+    return check.accepted() ? check.name : QString();
+}
+
+QString TeacherStore::addPupil(const QString& pupilClass, const QString& name) {
+    QString reason;
+    const QString checked = checkedName(name, &reason);
+    if (checked.isEmpty())
+        throw StoreError(reason);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    run(db, QStringLiteral("INSERT INTO pupil (id, class, name, added_at) VALUES (?, ?, ?, ?)"),
+        {id, pupilClass, checked, recordTimeText(QDateTime::currentDateTimeUtc())},
+        QStringLiteral("Ο μαθητής δεν προστέθηκε (υπάρχει ίσως ήδη το όνομα στην τάξη)"));
+    return id;
+}
+
+void TeacherStore::renamePupil(const QString& pupilId, const QString& name) {
+    QString reason;
+    const QString checked = checkedName(name, &reason);
+    if (checked.isEmpty())
+        throw StoreError(reason);
+    run(db, QStringLiteral("UPDATE pupil SET name = ? WHERE id = ?"), {checked, pupilId},
+        QStringLiteral("Το όνομα δεν άλλαξε (υπάρχει ίσως ήδη στην τάξη)"));
+}
+
+void TeacherStore::removePupil(const QString& pupilId) {
+    if (!db.transaction())
+        throw StoreError(QStringLiteral("Η διαγραφή δεν άρχισε: %1").arg(db.lastError().text()));
+    try {
+        // By hand rather than by the keys' cascade, which SQLite keeps only with
+        // foreign keys turned on for the connection.
+        const QString doing = QStringLiteral("Ο μαθητής δεν διαγράφηκε");
+        run(db,
+            QStringLiteral("DELETE FROM step WHERE exercise_id IN (SELECT id FROM exercise WHERE "
+                           "pupil_id = ?)"),
+            {pupilId}, doing);
+        run(db, QStringLiteral("DELETE FROM exercise WHERE pupil_id = ?"), {pupilId}, doing);
+        run(db, QStringLiteral("DELETE FROM pupil WHERE id = ?"), {pupilId}, doing);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        db.rollback();
+        throw StoreError(QStringLiteral("Ο μαθητής δεν διαγράφηκε: %1").arg(db.lastError().text()));
+    }
+}
+
+QList<QStringList> TeacherStore::pupilRecords(const QString& pupilId) {
+    const QStringList columns = {
+        QStringLiteral("p.class"),
+        QStringLiteral("p.name"),
+        QStringLiteral("p.added_at"),
+        QStringLiteral("e.id"),
+        QStringLiteral("e.machine"),
+        QStringLiteral("e.version"),
+        QStringLiteral("e.started_at"),
+        QStringLiteral("e.ended_at"),
+        QStringLiteral("e.mode"),
+        QStringLiteral("e.dividend_digits"),
+        QStringLiteral("e.divisor_digits"),
+        QStringLiteral("e.pace"),
+        QStringLiteral("e.dividend"),
+        QStringLiteral("e.divisor"),
+        QStringLiteral("e.quotient"),
+        QStringLiteral("e.remainder"),
+        QStringLiteral("CASE WHEN e.finished THEN 1 ELSE 0 END"),
+        QStringLiteral("e.quotient_digits"),
+        QStringLiteral("e.too_large"),
+        QStringLiteral("e.too_small"),
+        QStringLiteral("e.refused_product_digits"),
+        QStringLiteral("e.refused_difference_digits"),
+        QStringLiteral("e.backs"),
+        QStringLiteral("e.helps"),
+        QStringLiteral("e.seconds"),
+        QStringLiteral("s.seq"),
+        QStringLiteral("s.ms"),
+        QStringLiteral("s.kind"),
+        QStringLiteral("s.place"),
+        QStringLiteral("s.typed"),
+        QStringLiteral("s.expected"),
+        QStringLiteral("CASE WHEN s.taken THEN 1 WHEN NOT s.taken THEN 0 END")};
+    const QStringList names = {QStringLiteral("class"),
+                               QStringLiteral("name"),
+                               QStringLiteral("added_at"),
+                               QStringLiteral("exercise_id"),
+                               QStringLiteral("machine"),
+                               QStringLiteral("version"),
+                               QStringLiteral("started_at"),
+                               QStringLiteral("ended_at"),
+                               QStringLiteral("mode"),
+                               QStringLiteral("dividend_digits"),
+                               QStringLiteral("divisor_digits"),
+                               QStringLiteral("pace"),
+                               QStringLiteral("dividend"),
+                               QStringLiteral("divisor"),
+                               QStringLiteral("quotient"),
+                               QStringLiteral("remainder"),
+                               QStringLiteral("finished"),
+                               QStringLiteral("quotient_digits"),
+                               QStringLiteral("too_large"),
+                               QStringLiteral("too_small"),
+                               QStringLiteral("refused_product_digits"),
+                               QStringLiteral("refused_difference_digits"),
+                               QStringLiteral("backs"),
+                               QStringLiteral("helps"),
+                               QStringLiteral("seconds"),
+                               QStringLiteral("seq"),
+                               QStringLiteral("ms"),
+                               QStringLiteral("kind"),
+                               QStringLiteral("place"),
+                               QStringLiteral("typed"),
+                               QStringLiteral("expected"),
+                               QStringLiteral("taken")};
+    QSqlQuery query = run(db,
+                          QStringLiteral("SELECT %1 FROM pupil p "
+                                         "LEFT JOIN exercise e ON e.pupil_id = p.id "
+                                         "LEFT JOIN step s ON s.exercise_id = e.id "
+                                         "WHERE p.id = ? ORDER BY e.started_at, s.seq")
+                              .arg(columns.join(QStringLiteral(", "))),
+                          {pupilId}, QStringLiteral("Οι εγγραφές του μαθητή δεν διαβάστηκαν"));
+    QList<QStringList> rows{names};
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant value = query.value(i);
+            if (value.typeId() == QMetaType::QDateTime)
+                row << recordTimeText(value.toDateTime());
+            else
+                row << value.toString();
+        }
+        rows << row;
+    }
+    return rows;
+}

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ExerciseRecord.h"
+#include "Period.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <stdexcept>
+
+// A store's answer that the view cannot go on with, in Greek for the teacher.
+class StoreError : public std::runtime_error {
+public:
+    explicit StoreError(const QString& message)
+        : std::runtime_error(message.toStdString()), text(message) {}
+    QString text;
+};
+
+// One row of the class table.
+struct PupilSummary {
+    QString id;
+    QString name;
+    int begun = 0;
+    int finished = 0;
+    QDate lastDay; // invalid: no exercise in the period
+    // Quotient positions of the finished exercises, and how many of them the
+    // pupil got right at the first digit typed there.
+    int quotientPlaces = 0;
+    int rightFirstTime = 0;
+    int tooLarge = 0;
+    int tooSmall = 0;
+    int refusedProductDigits = 0;
+    int refusedDifferenceDigits = 0;
+    int helps = 0;
+    int backs = 0;
+    double medianSeconds = -1; // of the finished exercises; -1 for none
+};
+
+// One of a pupil's exercises.
+struct ExerciseSummary {
+    QString id;
+    QDateTime startedAt;
+    int dividend = 0;
+    int divisor = 0;
+    int quotient = 0;
+    int remainder = 0;
+    bool finished = false;
+    int tooLarge = 0;
+    int tooSmall = 0;
+    int refusedProductDigits = 0;
+    int refusedDifferenceDigits = 0;
+    int helps = 0;
+    int backs = 0;
+    double seconds = 0;
+};
+
+// One week of a pupil's practice (Monday, local time).
+struct WeekSummary {
+    QDate monday;
+    int exercises = 0;
+    int quotientPlaces = 0;
+    int rightFirstTime = 0;
+    int tooLarge = 0;
+    int tooSmall = 0;
+    int refusedProductDigits = 0;
+    int refusedDifferenceDigits = 0;
+};
+
+// What the teacher's view asks of the class record, one statement each, the
+// sums, counts and medians worked out by the store itself, SQLite or
+// PostgreSQL alike. Every value from outside is bound, never written into SQL.
+class TeacherStore {
+public:
+    explicit TeacherStore(QSqlDatabase database);
+
+    enum class Access { Teacher, NotTeacher };
+    // Whether this account may read the exercises: a pupil's role may not.
+    Access access();
+
+    QStringList classes();
+    QList<PupilSummary> classTable(const QString& pupilClass, const Period& period);
+    QList<ExerciseSummary> exercises(const QString& pupilId, const Period& period);
+    QList<WeekSummary> weeks(const QString& pupilId, const Period& period);
+    // The exercise with its steps in order, for the replay.
+    ExerciseRecord exercise(const QString& exerciseId);
+
+    // Everything kept of one pupil, for the pupil's right of access: a header,
+    // then one row per step with its exercise's columns (an exercise without
+    // steps on a row of its own).
+    QList<QStringList> pupilRecords(const QString& pupilId);
+
+    // The class's pupils (id, name), by name.
+    QList<QPair<QString, QString>> pupils(const QString& pupilClass);
+    QString addPupil(const QString& pupilClass, const QString& name);
+    void renamePupil(const QString& pupilId, const QString& name);
+    // The pupil and every exercise and step of theirs, in one transaction.
+    void removePupil(const QString& pupilId);
+
+    // A name as the record takes it, trimmed; empty with a Greek reason when refused.
+    static QString checkedName(const QString& name, QString* reason);
+
+    bool postgres() const { return isPostgres; }
+    QSqlDatabase& database() { return db; }
+
+private:
+    QString weekStart() const;
+
+    QSqlDatabase db;
+    bool isPostgres;
+};

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "TeacherStore.h"
+
+#include <QList>
+#include <QString>
+
+class QChart;
+
+// A pupil's practice over the weeks: the mistakes of each kind stacked in a
+// bar per week, the exercises begun as a line over them, and the share of
+// quotient positions right at the first digit on its own axis (0-100 %).
+// Over more than a year the bars are months, so that each stays readable.
+namespace WeeklyChart {
+
+struct Bucket {
+    QString label;
+    WeekSummary sums;
+};
+
+// The weeks as the chart shows them: weeks, or months beyond 53 weeks.
+QList<Bucket> buckets(const QList<WeekSummary>& weeks);
+
+QChart* make(const QList<WeekSummary>& weeks, const QString& title);
+
+} // namespace WeeklyChart

@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The teacher's figures on the hand-worked fixture, read by each store's own
+// SQL: SQLite, and a real PostgreSQL server with the school's roles.
+#include "ClassTableModel.h"
+#include "FixtureStore.h"
+#include "PgCluster.h"
+#include "PupilExercisesModel.h"
+#include "RecordStore.h"
+#include "TeacherStore.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class TestClassTable : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder;
+    std::unique_ptr<RecordStore> sqlite;
+    std::unique_ptr<PgCluster> cluster;
+    std::unique_ptr<RecordStore> postgres; // as the teacher
+    QStringList stores;
+
+    TeacherStore store(const QString& kind) {
+        return TeacherStore(kind == QLatin1String("sqlite") ? sqlite->database()
+                                                            : postgres->database());
+    }
+    void addStoreColumn() { QTest::addColumn<QString>("kind"); }
+    QString pupilId(const QString& kind, const QString& pupilClass, const QString& name) {
+        for (const auto& [id, n] : store(kind).pupils(pupilClass))
+            if (n == name)
+                return id;
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        sqlite = std::make_unique<RecordStore>(QStringLiteral("fixture-sqlite"));
+        QVERIFY2(sqlite->openSqlite(folder.filePath(QStringLiteral("record.sqlite"))),
+                 qPrintable(sqlite->errorMessage()));
+        QVERIFY(fixture::write(*sqlite));
+        stores << QStringLiteral("sqlite");
+
+        cluster = std::make_unique<PgCluster>();
+        if (!cluster->started()) {
+            QVERIFY2(!cluster->skipReason().isEmpty(), qPrintable(cluster->output()));
+            qWarning("PostgreSQL rows skipped: %s", qPrintable(cluster->skipReason()));
+            return;
+        }
+        // Written as the cluster's owner, read as the teacher.
+        RecordStore lab(QStringLiteral("fixture-lab"));
+        QVERIFY2(lab.openPostgres(cluster->connection(QStringLiteral("postgres"))),
+                 qPrintable(lab.errorMessage()));
+        QVERIFY(fixture::write(lab));
+        postgres = std::make_unique<RecordStore>(QStringLiteral("fixture-teacher"));
+        QVERIFY2(postgres->openPostgres(cluster->connection(QStringLiteral("teacher"))),
+                 qPrintable(postgres->errorMessage()));
+        stores << QStringLiteral("postgresql");
+    }
+
+    void classTable_data() {
+        addStoreColumn();
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QList<QStringList>>("expected");
+        // Name, begun, finished, last day, right first %, too large, too small,
+        // refused product, refused difference, Help, Back, median seconds.
+        const QList<QStringList> all = {
+            {"Άννα Παππά", "3", "2", "2026-12-15", "33", "1", "1", "1", "2", "1", "2", "50"},
+            {"Βασίλης Νίκου", "3", "3", "2026-12-21", "83", "2", "0", "0", "0", "0", "2", "30"},
+            {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""}};
+        const QList<QStringList> firstWeek = {
+            {"Άννα Παππά", "1", "1", "2026-12-01", "50", "1", "0", "1", "0", "1", "1", "40"},
+            {"Βασίλης Νίκου", "1", "1", "2026-12-02", "100", "0", "0", "0", "0", "0", "0", "20"},
+            {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""}};
+        const QList<QStringList> lastDays = {
+            {"Άννα Παππά", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""},
+            {"Βασίλης Νίκου", "2", "2", "2026-12-21", "75", "2", "0", "0", "0", "0", "2", "65"},
+            {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""}};
+        for (const QString& kind : stores) {
+            QTest::newRow(qPrintable(kind + ": all days")) << kind << QDate() << QDate() << all;
+            QTest::newRow(qPrintable(kind + ": 1 to 7 December"))
+                << kind << QDate(2026, 12, 1) << QDate(2026, 12, 7) << firstWeek;
+            QTest::newRow(qPrintable(kind + ": from 20 December, open end"))
+                << kind << QDate(2026, 12, 20) << QDate() << lastDays;
+            QTest::newRow(qPrintable(kind + ": one day, 15 December"))
+                << kind << QDate(2026, 12, 15) << QDate(2026, 12, 15)
+                << QList<QStringList>{
+                       {"Άννα Παππά", "1", "0", "2026-12-15", "", "0", "0", "0", "0", "0", "0", ""},
+                       lastDays[1].mid(0, 1) + QStringList(11, QString()),
+                       lastDays[2]};
+        }
+    }
+    void classTable() {
+        QFETCH(QString, kind);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QList<QStringList>, expected);
+        // A pupil without exercises shows zeros, not blanks, in the counts.
+        if (expected[1].at(1).isEmpty())
+            expected[1] =
+                QStringList{"Βασίλης Νίκου", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""};
+        ClassTableModel model;
+        model.setRows(store(kind).classTable(QStringLiteral("Δ2"), Period{first, last}));
+        QList<QStringList> shown;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model.columnCount(); ++c)
+                cells << model.index(r, c).data().toString();
+            shown << cells;
+        }
+        QCOMPARE(shown, expected);
+    }
+
+    void classes_data() {
+        addStoreColumn();
+        for (const QString& kind : stores)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void classes() {
+        QFETCH(QString, kind);
+        QCOMPARE(store(kind).classes(), (QStringList{"Δ2", "Ε1"}));
+    }
+
+    void sorting_data() {
+        addStoreColumn();
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("names");
+        const QString a = QStringLiteral("Άννα Παππά"), b = QStringLiteral("Βασίλης Νίκου"),
+                      g = QStringLiteral("Γιώργος Κ.");
+        for (const QString& kind : stores) {
+            QTest::newRow(qPrintable(kind + ": name, descending"))
+                << kind << int(ClassTableModel::Name) << int(Qt::DescendingOrder)
+                << QStringList{g, b, a};
+            QTest::newRow(qPrintable(kind + ": right first time, descending"))
+                << kind << int(ClassTableModel::RightFirstTime) << int(Qt::DescendingOrder)
+                << QStringList{b, a, g};
+            QTest::newRow(qPrintable(kind + ": last day, ascending, none first"))
+                << kind << int(ClassTableModel::LastDay) << int(Qt::AscendingOrder)
+                << QStringList{g, a, b};
+            // 50 against 30: by number, where text would put 30 first either way.
+            QTest::newRow(qPrintable(kind + ": median time, descending"))
+                << kind << int(ClassTableModel::MedianTime) << int(Qt::DescendingOrder)
+                << QStringList{a, b, g};
+            QTest::newRow(qPrintable(kind + ": refused differences, descending; ties by name"))
+                << kind << int(ClassTableModel::RefusedDifference) << int(Qt::DescendingOrder)
+                << QStringList{a, b, g};
+            QTest::newRow(qPrintable(kind + ": too large, ascending"))
+                << kind << int(ClassTableModel::TooLarge) << int(Qt::AscendingOrder)
+                << QStringList{g, a, b};
+        }
+    }
+    void sorting() {
+        QFETCH(QString, kind);
+        QFETCH(int, column);
+        QFETCH(int, order);
+        QFETCH(QStringList, names);
+        ClassTableModel model;
+        model.setRows(store(kind).classTable(QStringLiteral("Δ2"), Period::all()));
+        model.sort(column, Qt::SortOrder(order));
+        QStringList shown;
+        for (int r = 0; r < model.rowCount(); ++r)
+            shown << model.index(r, ClassTableModel::Name).data().toString();
+        QCOMPARE(shown, names);
+        // Set again, the rows keep the chosen order.
+        model.setRows(store(kind).classTable(QStringLiteral("Δ2"), Period::all()));
+        QCOMPARE(model.index(0, ClassTableModel::Name).data().toString(), names.first());
+    }
+
+    void weeks_data() {
+        addStoreColumn();
+        for (const QString& kind : stores)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void weeks() {
+        QFETCH(QString, kind);
+        const QList<WeekSummary> weeks = store(kind).weeks(
+            pupilId(kind, QStringLiteral("Δ2"), QStringLiteral("Βασίλης Νίκου")), Period::all());
+        // E4 on Wednesday 2 December; E5 on Sunday 20 and E6 on Monday 21: two weeks.
+        QCOMPARE(weeks.size(), 3);
+        QCOMPARE(weeks[0].monday, QDate(2026, 11, 30));
+        QCOMPARE(weeks[1].monday, QDate(2026, 12, 14));
+        QCOMPARE(weeks[2].monday, QDate(2026, 12, 21));
+        QCOMPARE(weeks[1].exercises, 1);
+        QCOMPARE(weeks[1].quotientPlaces, 2);
+        QCOMPARE(weeks[1].rightFirstTime, 1);
+        QCOMPARE(weeks[1].tooLarge, 2);
+        QCOMPARE(weeks[2].rightFirstTime, 2);
+    }
+
+    void exercises_data() {
+        addStoreColumn();
+        for (const QString& kind : stores)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void exercises() {
+        QFETCH(QString, kind);
+        PupilExercisesModel model;
+        model.setRows(store(kind).exercises(
+            pupilId(kind, QStringLiteral("Δ2"), QStringLiteral("Άννα Παππά")), Period::all()));
+        QCOMPARE(model.rowCount(), 3);
+        QStringList pairs, results, mistakes;
+        for (int r = 0; r < 3; ++r) {
+            pairs << model.index(r, PupilExercisesModel::Pair).data().toString();
+            results << model.index(r, PupilExercisesModel::Result).data().toString();
+            mistakes << model.index(r, PupilExercisesModel::Mistakes).data().toString();
+        }
+        QCOMPARE(pairs, (QStringList{"96 : 4", "1881 : 209", "84 : 7"}));
+        QCOMPARE(results, (QStringList{"δεν τελείωσε", "π 9, υ 0", "π 12, υ 0"}));
+        QCOMPARE(mistakes, (QStringList{"κανένα", "1 μικρό πηλίκο, 2 διαφοράς",
+                                        "1 μεγάλο πηλίκο, 1 γινομένου"}));
+        // The replay's steps, in order.
+        const ExerciseRecord e2 = store(kind).exercise(model.rows()[1].id);
+        QCOMPARE(e2.dividend, 1881);
+        QCOMPARE(e2.steps.size(), 3);
+        QCOMPARE(e2.steps[1].kind, StepRecord::Kind::Back);
+        QCOMPARE(e2.steps[0].typed, std::optional<int>(8));
+        QCOMPARE(e2.steps[0].expected, std::optional<int>(9));
+    }
+
+    void pupilRecords_data() {
+        addStoreColumn();
+        for (const QString& kind : stores)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void pupilRecords() {
+        QFETCH(QString, kind);
+        const QList<QStringList> rows = store(kind).pupilRecords(
+            pupilId(kind, QStringLiteral("Δ2"), QStringLiteral("Άννα Παππά")));
+        // A header, then E1's 13 steps, E2's 3 and E3's 1.
+        QCOMPARE(rows.size(), 1 + 13 + 3 + 1);
+        const int started = rows[0].indexOf(QStringLiteral("started_at"));
+        const int kindColumn = rows[0].indexOf(QStringLiteral("kind"));
+        QCOMPARE(rows[1].at(started), QStringLiteral("2026-12-01T09:00:00.000+00:00"));
+        QCOMPARE(rows[4].at(kindColumn), QStringLiteral("help"));
+        QCOMPARE(rows[5].at(kindColumn), QStringLiteral("back"));
+        QCOMPARE(rows[17].at(rows[0].indexOf(QStringLiteral("finished"))), QStringLiteral("0"));
+        // Nobody else's.
+        for (const QStringList& row : rows.mid(1))
+            QCOMPARE(row.at(1), QStringLiteral("Άννα Παππά"));
+    }
+
+    void pupilRole() {
+        if (!postgres)
+            QSKIP("PostgreSQL is not installed");
+        QCOMPARE(store(QStringLiteral("postgresql")).access(), TeacherStore::Access::Teacher);
+        RecordStore lab(QStringLiteral("fixture-pupil"));
+        QVERIFY2(lab.openPostgres(cluster->connection(QStringLiteral("lab"))),
+                 qPrintable(lab.errorMessage()));
+        TeacherStore pupils(lab.database());
+        QCOMPARE(pupils.access(), TeacherStore::Access::NotTeacher);
+        QVERIFY_THROWS_EXCEPTION(StoreError, pupils.classTable(QStringLiteral("Δ2"), {}));
+    }
+
+    // Last: these change the fixture.
+    void namesAddedRenamedRemoved_data() {
+        addStoreColumn();
+        for (const QString& kind : stores)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void namesAddedRenamedRemoved() {
+        QFETCH(QString, kind);
+        TeacherStore s = store(kind);
+        const QString odd = QStringLiteral("'); DROP TABLE exercise; --");
+        const QString id = s.addPupil(QStringLiteral("Ε1"), QStringLiteral("  ") + odd + " ");
+        QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), odd));
+        QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), QString(41, 'x')));
+        QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), "a\nb"));
+        s.renamePupil(id, QStringLiteral("Θάλεια"));
+        QCOMPARE(s.pupils(QStringLiteral("Ε1")).size(), 2);
+        QCOMPARE(s.pupils(QStringLiteral("Ε1")).at(1).second, QStringLiteral("Θάλεια"));
+
+        const QString zoi = pupilId(kind, QStringLiteral("Ε1"), QStringLiteral("Ζωή"));
+        s.removePupil(zoi);
+        QSqlQuery count(s.database());
+        QVERIFY(count.exec(
+            QStringLiteral("SELECT (SELECT count(*) FROM exercise), (SELECT count(*) FROM step), "
+                           "(SELECT count(*) FROM pupil)")));
+        QVERIFY(count.next());
+        // Six exercises of Δ2 and their 13 + 3 + 1 + 2 + 6 + 2 steps stay.
+        QCOMPARE(count.value(0).toInt(), 6);
+        QCOMPARE(count.value(1).toInt(), 27);
+        QCOMPARE(count.value(2).toInt(), 4);
+        QCOMPARE(s.classTable(QStringLiteral("Δ2"), {}).size(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClassTable)
+#include "test_class_table.moc"
