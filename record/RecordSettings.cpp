@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordSettings.h"
 
+#include "PostgresLibrary.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <libpq-fe.h>
 #include <memory>
 #include <optional>
 
@@ -40,13 +41,20 @@ struct Conninfo {
 };
 Conninfo checkedConninfo(const QString& given) {
     Conninfo result;
+    const PostgresCalls* pq = PostgresCalls::get();
+    if (!pq) {
+        // Without libpq the connection string cannot be checked, nor the server reached.
+        result.refusal = QStringLiteral("Η βιβλιοθήκη libpq του PostgreSQL δεν είναι "
+                                        "εγκατεστημένη.");
+        return result;
+    }
     char* error = nullptr;
-    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
-        PQconninfoParse(given.toUtf8().constData(), &error), &PQconninfoFree);
+    std::unique_ptr<PQconninfoOption, decltype(pq->PQconninfoFree)> options(
+        pq->PQconninfoParse(given.toUtf8().constData(), &error), pq->PQconninfoFree);
     if (!options) {
         result.refusal = QStringLiteral("Η σύνδεση με τον PostgreSQL δεν διαβάζεται: %1.")
                              .arg(error ? QString::fromUtf8(error).trimmed() : QString());
-        PQfreemem(error);
+        pq->PQfreemem(error);
         return result;
     }
     QStringList pairs;

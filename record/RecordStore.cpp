@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordStore.h"
 
+#include "PostgresLibrary.h"
 #include "PupilName.h"
 #include "RecordJson.h"
 
@@ -14,7 +15,6 @@
 #include <QUuid>
 #include <algorithm>
 #include <fcntl.h>
-#include <libpq-fe.h>
 #include <unistd.h>
 
 namespace {
@@ -112,8 +112,10 @@ bool RecordStore::refusedStatement() const {
         if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
                                   qstrcmp(handle.typeName(), "PGconn*") != 0))
             return false;
+        // The driver connected, so libpq is loaded already.
+        const PostgresCalls* pq = PostgresCalls::get();
         PGconn* connection = *static_cast<PGconn* const*>(handle.data());
-        return connection && PQstatus(connection) == CONNECTION_OK;
+        return pq && connection && pq->PQstatus(connection) == CONNECTION_OK;
     }
     // SQLITE_CONSTRAINT and its extended codes: the file is fine, the row is not.
     const int code = lastError_.nativeErrorCode().toInt();
