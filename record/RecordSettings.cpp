@@ -39,6 +39,14 @@ struct Conninfo {
     QString text;
     QString refusal;
 };
+
+// Qt's driver reads ';' as a separator of its own options.
+QString semicolonRefusal(const QString& keyword) {
+    return QStringLiteral("Η σύνδεση με τον PostgreSQL έχει «;» στην τιμή του %1, που δεν περνά "
+                          "στον οδηγό της Qt.")
+        .arg(keyword);
+}
+
 Conninfo checkedConninfo(const QString& given) {
     Conninfo result;
     const PostgresCalls* pq = PostgresCalls::get();
@@ -71,18 +79,24 @@ Conninfo checkedConninfo(const QString& given) {
                 "~/.pgpass ή στο αρχείο που ορίζει το PGPASSFILE, όχι στις ρυθμίσεις.");
             return result;
         }
-        // Qt's driver reads ';' as a separator of its own options.
         if (value.contains(QLatin1Char(';'))) {
-            result.refusal =
-                QStringLiteral(
-                    "Η σύνδεση με τον PostgreSQL έχει «;» στην τιμή του %1, που δεν περνά "
-                    "στον οδηγό της Qt.")
-                    .arg(keyword);
+            result.refusal = semicolonRefusal(keyword);
             return result;
         }
         pairs << keyword + QLatin1Char('=') + conninfoValue(value);
     }
     result.text = pairs.join(QLatin1Char(' '));
+    return result;
+}
+
+// A service alone is one quoted value of our own making, so libpq, and the TLS
+// and Kerberos libraries it brings, need not be loaded at start to read it.
+Conninfo serviceConninfo(const QString& service) {
+    Conninfo result;
+    if (service.contains(QLatin1Char(';')))
+        result.refusal = semicolonRefusal(QStringLiteral("service"));
+    else
+        result.text = QLatin1String("service=") + conninfoValue(service);
     return result;
 }
 
@@ -267,8 +281,8 @@ RecordSettings readRecordSettings(const QStringList& userFiles, const QStringLis
                                      NotRecording;
             return settings;
         }
-        const Conninfo conninfo = checkedConninfo(
-            service.isEmpty() ? connection : QLatin1String("service=") + conninfoValue(service));
+        const Conninfo conninfo =
+            service.isEmpty() ? checkedConninfo(connection) : serviceConninfo(service);
         if (!conninfo.refusal.isEmpty()) {
             settings.messages << conninfo.refusal + NotRecording;
             return settings;
