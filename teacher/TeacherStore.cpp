@@ -4,11 +4,14 @@
 #include "PupilName.h"
 #include "RecordJson.h"
 
+#include <QCollator>
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+#include <algorithm>
 
 namespace {
 
@@ -139,6 +142,13 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
         row.medianSeconds = query.value(13).isNull() ? -1 : query.value(13).toDouble();
         rows << row;
     }
+    // The store orders by its own rules (SQLite by code point, which puts Ό
+    // after Ω); the report and the CSV list the class as its register does.
+    QCollator collator{QLocale(QLocale::Greek, QLocale::Greece)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&](const PupilSummary& a, const PupilSummary& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
     return rows;
 }
 
