@@ -2,7 +2,8 @@
 // The teacher's window on the fixture store, driven as a teacher would: the
 // class and the period chosen, a column's header clicked, a pupil and an
 // exercise opened, the replay played to its end, a pupil removed only after
-// the Greek confirmation.
+// the Greek confirmation; the Pupils menu's dialogs answered as a teacher
+// answers them, and one pupil's records saved through the file dialog.
 #include "Board.h"
 #include "ClassTableModel.h"
 #include "FixtureStore.h"
