@@ -14,6 +14,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -66,6 +68,15 @@ bool askText(QWidget* parent, const QString& title, const QString& label, QStrin
     return true;
 }
 
+// Where a file is offered first: the account's documents (not the folder the
+// program happened to start in), under a name made of a class's or a pupil's,
+// which may hold a slash.
+QString suggestedPath(QString name) {
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(QDir(documents).exists() ? documents : QDir::homePath()).filePath(name);
+}
+
 const QString choosePupilFirst = QStringLiteral("Διαλέξτε πρώτα έναν μαθητή στον πίνακα.");
 
 } // namespace
@@ -85,22 +96,22 @@ TeacherWindow::TeacherWindow(TeacherStore& store, Feedback* cues, const QString&
 
 void TeacherWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Αρχείο"));
-    file->addAction(
-        QStringLiteral("&Εξαγωγή του πίνακα σε CSV…"), QKeySequence(Qt::CTRL | Qt::Key_E), this,
-        [this] {
-            const QString path =
-                QFileDialog::getSaveFileName(this, QStringLiteral("Εξαγωγή του πίνακα σε CSV"),
-                                             QStringLiteral("τάξη-%1.csv").arg(currentClass()),
-                                             QStringLiteral("Αρχεία CSV (*.csv)"));
-            if (!path.isEmpty() && exportCsv(path))
-                statusBar()->showMessage(QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
-        });
+    file->addAction(QStringLiteral("&Εξαγωγή του πίνακα σε CSV…"),
+                    QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] {
+                        const QString path = QFileDialog::getSaveFileName(
+                            this, QStringLiteral("Εξαγωγή του πίνακα σε CSV"),
+                            suggestedPath(QStringLiteral("τάξη-%1.csv").arg(currentClass())),
+                            QStringLiteral("Αρχεία CSV (*.csv)"));
+                        if (!path.isEmpty() && exportCsv(path))
+                            statusBar()->showMessage(
+                                QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
+                    });
     file->addAction(
         QStringLiteral("&Αναφορά σε PDF…"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
-            const QString path =
-                QFileDialog::getSaveFileName(this, QStringLiteral("Αναφορά σε PDF"),
-                                             QStringLiteral("αναφορά-%1.pdf").arg(currentClass()),
-                                             QStringLiteral("Αρχεία PDF (*.pdf)"));
+            const QString path = QFileDialog::getSaveFileName(
+                this, QStringLiteral("Αναφορά σε PDF"),
+                suggestedPath(QStringLiteral("αναφορά-%1.pdf").arg(currentClass())),
+                QStringLiteral("Αρχεία PDF (*.pdf)"));
             if (!path.isEmpty() && exportReport(path))
                 statusBar()->showMessage(QStringLiteral("Η αναφορά γράφτηκε στο «%1».").arg(path));
         });
@@ -143,10 +154,10 @@ void TeacherWindow::createMenus() {
         pupils->addAction(QStringLiteral("&Εξαγωγή των εγγραφών του μαθητή σε CSV…"), this, [this] {
             if (pupilId.isEmpty())
                 return complain(choosePupilFirst);
-            const QString path =
-                QFileDialog::getSaveFileName(this, QStringLiteral("Οι εγγραφές του μαθητή"),
-                                             QStringLiteral("%1.csv").arg(selectedPupilName()),
-                                             QStringLiteral("Αρχεία CSV (*.csv)"));
+            const QString path = QFileDialog::getSaveFileName(
+                this, QStringLiteral("Οι εγγραφές του μαθητή"),
+                suggestedPath(QStringLiteral("%1.csv").arg(selectedPupilName())),
+                QStringLiteral("Αρχεία CSV (*.csv)"));
             if (!path.isEmpty() && exportPupilRecords(path))
                 statusBar()->showMessage(
                     QStringLiteral("Οι εγγραφές γράφτηκαν στο «%1».").arg(path));
