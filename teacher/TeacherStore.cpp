@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -427,12 +428,18 @@ QList<QStringList> TeacherStore::pupilRecords(const QString& pupilId) {
                               .arg(columns.join(QStringLiteral(", "))),
                           {pupilId}, QStringLiteral("Οι εγγραφές του μαθητή δεν διαβάστηκαν"));
     QList<QStringList> rows{names};
+    // Whole seconds, as the window shows them: "15.455" opens in a Greek
+    // spreadsheet as fifteen thousand (its "." groups thousands). The times of
+    // the start, the end and every step keep the exact figures.
+    const qsizetype seconds = names.indexOf(QStringLiteral("seconds"));
     while (query.next()) {
         QStringList row;
         for (int i = 0; i < columns.size(); ++i) {
             const QVariant value = query.value(i);
             if (value.typeId() == QMetaType::QDateTime)
                 row << recordTimeText(value.toDateTime());
+            else if (i == seconds && !value.isNull())
+                row << QString::number(std::llround(value.toDouble()));
             else
                 row << value.toString();
         }

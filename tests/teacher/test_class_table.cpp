@@ -8,6 +8,7 @@
 #include "RecordStore.h"
 #include "TeacherStore.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,8 +229,22 @@ private Q_SLOTS:
     }
     void pupilRecords() {
         QFETCH(QString, kind);
-        const QList<QStringList> rows = store(kind).pupilRecords(
-            pupilId(kind, QStringLiteral("Δ2"), QStringLiteral("Άννα Παππά")));
+        const QString anna = pupilId(kind, QStringLiteral("Δ2"), QStringLiteral("Άννα Παππά"));
+        // A quarter of a second on her times for the file, taken off again after
+        // (on SQLite: the teacher's role on the server changes no exercise).
+        const auto shift = [&](double by) {
+            TeacherStore s = store(kind);
+            QSqlQuery q(s.database());
+            q.prepare(
+                QStringLiteral("UPDATE exercise SET seconds = seconds + ? WHERE pupil_id = ?"));
+            q.addBindValue(by);
+            q.addBindValue(anna);
+            return q.exec();
+        };
+        const bool shifted = kind == QLatin1String("sqlite");
+        QVERIFY(!shifted || shift(0.25));
+        const QList<QStringList> rows = store(kind).pupilRecords(anna);
+        QVERIFY(!shifted || shift(-0.25));
         // A header, then E1's 13 steps, E2's 3 and E3's 1.
         QCOMPARE(rows.size(), 1 + 13 + 3 + 1);
         const int started = rows[0].indexOf(QStringLiteral("started_at"));
@@ -238,9 +253,17 @@ private Q_SLOTS:
         QCOMPARE(rows[4].at(kindColumn), QStringLiteral("help"));
         QCOMPARE(rows[5].at(kindColumn), QStringLiteral("back"));
         QCOMPARE(rows[17].at(rows[0].indexOf(QStringLiteral("finished"))), QStringLiteral("0"));
-        // Nobody else's.
-        for (const QStringList& row : rows.mid(1))
+        // Nobody else's; and no figure a Greek spreadsheet reads as thousands.
+        const int seconds = rows[0].indexOf(QStringLiteral("seconds"));
+        for (const QStringList& row : rows.mid(1)) {
             QCOMPARE(row.at(1), QStringLiteral("Άννα Παππά"));
+            for (const QString& cell : row.mid(rows[0].indexOf(QStringLiteral("started_at"))))
+                QVERIFY2(!QRegularExpression(QStringLiteral("^-?[0-9]+[.,][0-9]+$"))
+                              .match(cell)
+                              .hasMatch(),
+                         qPrintable(cell));
+            QVERIFY(!row.at(seconds).isEmpty());
+        }
     }
 
     void pupilRole() {
