@@ -14,6 +14,7 @@
 #include "ReplayPanel.h"
 #include "TeacherStore.h"
 #include "TeacherWindow.h"
+#include "WeeklyChart.h"
 
 #include <QAbstractSeries>
 #include <QAction>
@@ -22,6 +23,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -208,6 +211,34 @@ private Q_SLOTS:
         QCOMPARE(shownDifferences(replay.board()), differences - 1);
         replay.stepForward();
         QCOMPARE(shownDifferences(replay.board()), differences);
+    }
+
+    // At its least height, a chart of a term's weeks (their labels upright)
+    // keeps both axes' titles whole: Qt Charts cuts a title longer than its
+    // axis to "…".
+    void chartKeepsItsAxisTitles() {
+        QList<WeekSummary> weeks;
+        for (int i = 0; i < 12; ++i) {
+            WeekSummary week;
+            week.monday = QDate(2026, 9, 14).addDays(7 * i);
+            week.exercises = 1 + i % 3;
+            week.quotientPlaces = 3;
+            week.rightFirstTime = 2;
+            week.tooLarge = i % 2;
+            weeks << week;
+        }
+        QChartView view(WeeklyChart::make(weeks, QStringLiteral("Πρόοδος ανά εβδομάδα")));
+        view.resize(1000, WeeklyChart::minimumHeight(view.font()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        QStringList titles;
+        for (QGraphicsItem* item : view.scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+                titles << text->toPlainText();
+        QVERIFY2(titles.contains(QStringLiteral("σωστά με την πρώτη")),
+                 qPrintable(titles.join('|')));
+        QVERIFY2(titles.contains(QStringLiteral("πλήθος")), qPrintable(titles.join('|')));
     }
 
     void removalAsksFirst_data() {
