@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -22,8 +23,43 @@ QString dashed(const QString& name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-void print(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+// Why a write failed, in Greek: the C library would say it in English.
+QString writeErrorText(int error) {
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("δεν υπάρχει άλλος χώρος στη συσκευή");
+    case EBADF:
+        return QStringLiteral("η έξοδος είναι κλειστή");
+    case EPIPE:
+        return QStringLiteral("η έξοδος έκλεισε από την άλλη άκρη");
+    case EIO:
+        return QStringLiteral("σφάλμα εισόδου/εξόδου της συσκευής");
+    case EFBIG:
+        return QStringLiteral("το αρχείο έφτασε το μέγιστο μέγεθός του");
+    case EDQUOT:
+        return QStringLiteral("εξαντλήθηκε το όριο χώρου του χρήστη");
+    default:
+        return QStringLiteral("σφάλμα συστήματος %1").arg(error);
+    }
+}
+
+// Answers whether the whole text reached the stream; flushed here, since an
+// error of a buffered write shows only then.
+bool print(std::FILE* stream, const QString& text) {
+    errno = 0;
+    const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
+    return std::fflush(stream) == 0 && written && !std::ferror(stream);
+}
+
+// An answer on standard output that could not be written is an error: said on
+// standard error, exit status 1. Where standard error fails too, the status says it.
+int printAnswer(const QString& text, const QString& what) {
+    if (print(stdout, text))
+        return 0;
+    const int error = errno;
+    print(stderr, QStringLiteral("velmora: δεν γράφτηκε %1 στην τυπική έξοδο: %2\n")
+                      .arg(what, writeErrorText(error)));
+    return 1;
 }
 
 QString usage(const QList<QCommandLineOption>& shown) {
@@ -114,20 +150,18 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
         print(stderr, QStringLiteral("velmora: %1\n\n").arg(error) + usage(shown));
         return 2;
     }
-    if (parser.isSet(help)) {
-        print(stdout, usage(shown));
-        return 0;
-    }
+    if (parser.isSet(help))
+        return printAnswer(usage(shown), QStringLiteral("η βοήθεια"));
     if (parser.isSet(version)) {
-        print(stdout,
-              QStringLiteral("velmora %1\n"
-                             "Άδεια: GPL-3.0-or-later (GNU General Public License, έκδοση 3 "
-                             "ή νεότερη)\n<https://www.gnu.org/licenses/gpl-3.0.html>\n"
-                             "Είναι ελεύθερο λογισμικό: μπορείτε να το αλλάξετε και να το "
-                             "αναδιανείμετε.\n"
-                             "Δεν παρέχεται καμία εγγύηση, στο βαθμό που επιτρέπει ο νόμος.\n")
-                  .arg(QCoreApplication::applicationVersion()));
-        return 0;
+        return printAnswer(
+            QStringLiteral("velmora %1\n"
+                           "Άδεια: GPL-3.0-or-later (GNU General Public License, έκδοση 3 "
+                           "ή νεότερη)\n<https://www.gnu.org/licenses/gpl-3.0.html>\n"
+                           "Είναι ελεύθερο λογισμικό: μπορείτε να το αλλάξετε και να το "
+                           "αναδιανείμετε.\n"
+                           "Δεν παρέχεται καμία εγγύηση, στο βαθμό που επιτρέπει ο νόμος.\n")
+                .arg(QCoreApplication::applicationVersion()),
+            QStringLiteral("η έκδοση"));
     }
     choices.allDigitKeys = parser.isSet(allDigitKeys);
     choices.onScreenKeypad = parser.isSet(onScreenKeypad);

@@ -74,8 +74,32 @@ QString pluginNameIn(const QString& text) {
     return QString();
 }
 
+// Qt's platform plugins say this in English and then end the program with
+// status 1, from whichever thread read the broken connection.
+bool connectionLost(const QString& text) {
+    return text.startsWith(QLatin1String("The X11 connection broke")) ||
+           text.startsWith(QLatin1String("The Wayland connection broke"));
+}
+
+QString lostDisplayMessage(const QString& text) {
+    const bool wayland = text.contains(QLatin1String("Wayland"));
+    QString display = qEnvironmentVariable(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
+    if (display.isEmpty() && wayland)
+        display = QStringLiteral("wayland-0");
+    return QStringLiteral("Χάθηκε η οθόνη: η σύνδεση με την οθόνη %1 έκλεισε (πλατφόρμα %2).\n"
+                          "Το πρόγραμμα χρειάζεται οθόνη· ξεκίνησέ το ξανά μέσα από την "
+                          "επιφάνεια εργασίας.\n")
+        .arg(quoted(display), wayland ? QStringLiteral("wayland") : QStringLiteral("xcb"));
+}
+
 void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     std::unique_lock lock(mutex);
+    if (connectionLost(text)) {
+        std::fputs(lostDisplayMessage(text).toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        // Nothing is kept, so nothing is lost; the windows cannot be run down without a display.
+        std::_Exit(1);
+    }
     if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
         std::fputs(noDisplayMessage().toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
@@ -104,6 +128,8 @@ DisplayGuard::DisplayGuard() {
 
 DisplayGuard::~DisplayGuard() {
     release();
+    std::lock_guard lock(mutex);
+    qInstallMessageHandler(previous);
 }
 
 void DisplayGuard::release() {
@@ -113,7 +139,6 @@ void DisplayGuard::release() {
         if (!holding)
             return;
         holding = false;
-        qInstallMessageHandler(previous);
         messages.swap(held);
     }
     for (const HeldMessage& m : messages) {

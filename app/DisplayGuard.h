@@ -6,7 +6,10 @@
 // dead X server, a missing plugin. While a guard is held, that failure instead
 // ends the program with a Greek message naming the display it tried and exit
 // status 1. Qt's other messages meanwhile are held back and passed on at
-// release(), so a failed start shows only the Greek message.
+// release(), so a failed start shows only the Greek message. For as long as
+// the guard lives, a display lost while the program runs (the X server or the
+// Wayland compositor gone) ends it the same way, with status 1, instead of in
+// Qt's English.
 class DisplayGuard {
 public:
     DisplayGuard();
@@ -14,7 +17,8 @@ public:
     DisplayGuard(const DisplayGuard&) = delete;
     DisplayGuard& operator=(const DisplayGuard&) = delete;
 
-    // The platform has started: Qt's messages go their usual way again.
+    // The platform has started: Qt's messages go their usual way again, but for
+    // the one that says the display is lost.
     void release();
 };
 

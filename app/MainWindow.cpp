@@ -4,11 +4,13 @@
 #include "AboutWindow.h"
 #include "Board.h"
 #include "BoardNarrator.h"
+#include "CheckableMenuItems.h"
 #include "ClassicFrame.h"
 #include "CueFolder.h"
 #include "DigitCounts.h"
 #include "DigitKeys.h"
 #include "Engine.h"
+#include "Feedback.h"
 #include "KeyHint.h"
 #include "LineShape.h"
 #include "Look.h"
@@ -16,6 +18,7 @@
 #include "NumLock.h"
 #include "OnScreenKeypad.h"
 #include "PictureButton.h"
+#include "ScreenReaderWatch.h"
 #include "WindowDragger.h"
 
 #include <QAction>
@@ -32,9 +35,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 const QString MainWindow::introText = QStringLiteral("Η διαίρεση είναι η δυσκολότερη πράξη.\r\n"
                                                      "Χρειάζεται να ξέρεις καλά αφαίρεση και \r\n"
@@ -45,6 +50,10 @@ const QString MainWindow::introText = QStringLiteral("Η διαίρεση είν
                                                      "Μπορείς να ασκηθείς με τυχαίους \r\n"
                                                      "αριθμούς ή να διαλέξεις μόνος σου το \r\n"
                                                      "Διαιρετέο και το Διαιρέτη\r\n");
+
+const QString MainWindow::readerKeysAdvice =
+    QStringLiteral("Ο αναγνώστης οθόνης κρατά το αριθμητικό πληκτρολόγιο: γράψε τα ψηφία με τα "
+                   "πλήκτρα πάνω από τα γράμματα.");
 
 const QString MainWindow::attentionText =
     QStringLiteral("Προσοχή !!!\r\n"
@@ -123,7 +132,7 @@ void placeOnScreen(QWidget& window) {
 } // namespace
 
 MainWindow::MainWindow(Feedback& feedback)
-    : QMainWindow(nullptr, Qt::FramelessWindowHint),
+    : QMainWindow(nullptr, Qt::FramelessWindowHint), lessonFeedback(feedback),
       dir1Path(CueFolder(QDir::currentPath(), QCoreApplication::applicationDirPath())) {
     setWindowTitle(QStringLiteral("Velmora - velmora@example.org"));
     form = new QWidget(this);
@@ -151,11 +160,24 @@ MainWindow::MainWindow(Feedback& feedback)
             narrate();
         });
     };
+    connect(
+        ui.Cmd_start, &QPushButton::clicked, this, [this] { tellReaderKeysOnce(); },
+        Qt::DirectConnection);
     narrated(ui.Cmd_start, &Engine::Cmd_start_Click);
     narrated(ui.Cmd_flag, &Engine::Cmd_flag_Click);
     narrated(boardElements->Cmd_back, &Engine::Cmd_back_Click);
     narrated(boardElements->Cmd_Help, &Engine::Cmd_Help_Click);
     connect(ui.Timer1, &QTimer::timeout, this, [this] { lesson->Timer1_Timer(); });
+    // While a screen reader runs, the lesson's cues and pauses answer its questions
+    // about what they show: those calls come as posted meta-calls, which hold no
+    // input, no timer and no paint.
+    feedback.serveWhileWaiting([] {
+        if (!QAccessible::isActive())
+            return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        return true;
+    });
+    watchScreenReader();
     connect(ui.Timer2, &QTimer::timeout, this, [this] { lesson->Timer2_Timer(); });
 
     form->setFixedSize(toPixels(9405), toPixels(6285));
@@ -168,6 +190,34 @@ MainWindow::MainWindow(Feedback& feedback)
 
 MainWindow::~MainWindow() {
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    lessonFeedback.serveWhileWaiting({});
+}
+
+// A screen reader keeps the keypad for its own commands (Orca's desktop layout
+// does), so while one runs the main row's digits answer too, ticked in the menu
+// where the pupil may untick them. Ticked here, it is unticked when the reader
+// stops, unless the pupil has changed it meanwhile.
+void MainWindow::watchScreenReader() {
+    auto* watch = new ScreenReaderWatch(this);
+    connect(watch, &ScreenReaderWatch::changed, this, [this](bool runs) {
+        QAction* item = ui.MnuAllDigitKeysItem;
+        if (runs && !item->isChecked()) {
+            item->setChecked(true);
+            tickedForReader = true;
+        } else if (!runs && tickedForReader) {
+            item->setChecked(false);
+            tickedForReader = false;
+        }
+    });
+    connect(ui.MnuAllDigitKeysItem, &QAction::triggered, this, [this] { tickedForReader = false; });
+}
+
+// Once a run, as the first exercise starts.
+void MainWindow::tellReaderKeysOnce() {
+    if (!tickedForReader || readerKeysTold)
+        return;
+    readerKeysTold = true;
+    boardElements->narrator().announce(readerKeysAdvice);
 }
 
 void MainWindow::createMenus() {
@@ -212,6 +262,9 @@ void MainWindow::createMenus() {
         else
             onScreenKeypad().hide();
     });
+
+    describeCheckableMenuItems(*options);
+    describeCheckableMenuItems(*speed);
 
     // F10 opens the first menu, as on the desktops; the captions keep no access keys.
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -339,6 +392,8 @@ void MainWindow::nameForScreenReaders() {
     ui.Cmd_start->setAccessibleName(QStringLiteral("Έναρξη"));
     ui.Cmd_flag->setAccessibleName(QStringLiteral("Φύγαμε"));
     ui.Txt_deos->setAccessibleName(QStringLiteral("Διαιρετέος"));
+    ui.Txt_info1->setAccessibleName(QStringLiteral("Εισαγωγή"));
+    ui.Txt_info2->setAccessibleName(QStringLiteral("Προσοχή"));
     ui.Txt_dhs->setAccessibleName(QStringLiteral("Διαιρέτης"));
     const auto digits = [](int count) {
         return count == 1 ? QStringLiteral("1 ψηφίο") : QStringLiteral("%1 ψηφία").arg(count);
@@ -358,6 +413,7 @@ void MainWindow::nameForScreenReaders() {
 OnScreenKeypad& MainWindow::onScreenKeypad() {
     if (!keypad) {
         keypad = new OnScreenKeypad(*this);
+        keypad->keepClear([this] { return placesToKeepClear(); });
         connect(keypad, &OnScreenKeypad::digitClicked, this, [this](int digit) {
             // Hidden behind the about window, the lesson takes nothing.
             if (isVisible())
@@ -369,6 +425,38 @@ OnScreenKeypad& MainWindow::onScreenKeypad() {
     return *keypad;
 }
 
+// On the screen, of what is shown: the menu bar, Start, the flag, Back and Help
+// with their captions, the number boxes and the digit-count options, and during
+// an exercise the part of the board where the division is written, from the
+// column frames' left to the window's right.
+QList<QRect> MainWindow::placesToKeepClear() const {
+    QList<QRect> places;
+    const auto keep = [this, &places](const QWidget* widget) {
+        if (widget->isVisibleTo(this))
+            places << QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    keep(menuBar());
+    for (const QWidget* widget : std::initializer_list<const QWidget*>{
+             ui.Cmd_start, ui.Lbl_start, ui.Cmd_flag, ui.Lbl_flag, boardElements->Cmd_back,
+             boardElements->Cmd_Help, ui.Txt_deos, ui.Txt_dhs, ui.Fra_pshfia})
+        keep(widget);
+    if (ui.Cmd_start->isHidden()) {
+        const int rowsLeft = toPixels(Board::columnFrameLeft(0));
+        places << QRect(form->mapToGlobal(QPoint(rowsLeft, 0)),
+                        QSize(form->width() - rowsLeft, form->height()));
+    }
+    // The form is wider than the exercise view shows.
+    for (QRect& place : places)
+        place &= geometry();
+    return places;
+}
+
+// What the keypad keeps clear has changed.
+void MainWindow::keypadAnew() {
+    if (keypad && keypad->isVisible())
+        keypad->follow();
+}
+
 KeyHint& MainWindow::keyHint() {
     if (!hint)
         hint = new KeyHint(*this);
@@ -376,7 +464,7 @@ KeyHint& MainWindow::keyHint() {
 }
 
 void MainWindow::watchFocusAndDrags() {
-    windowDragger = new WindowDragger(*form, *menuBar());
+    windowDragger = new WindowDragger(*form, menuBar());
     // The window's own focus before the menu bar took it (none during an
     // exercise), noted when a menu opens and at every change of focus. The
     // window keeps its focus child while a popup or another window is active.
@@ -418,6 +506,7 @@ void MainWindow::chooseRandomMode() {
 
 // The ticked mode's panel, with the focus where the pupil goes on from it.
 void MainWindow::showSetupPanel() {
+    const auto anew = qScopeGuard([this] { keypadAnew(); });
     const bool random = randomMode();
     ui.Fra_custom->setVisible(!random);
     ui.Fra_pshfia->setVisible(random);
@@ -509,6 +598,7 @@ void MainWindow::refuseTypedPair() {
 }
 
 void MainWindow::enterExerciseView() {
+    const auto anew = qScopeGuard([this] { keypadAnew(); });
     setFixedWidth(toPixels(9120));
     ui.Fra_custom->hide();
     ui.mnuCustomItem->setEnabled(false);
@@ -529,6 +619,7 @@ void MainWindow::hideFlag() {
 }
 
 void MainWindow::leaveExerciseView() {
+    const auto anew = qScopeGuard([this] { keypadAnew(); });
     ui.Cmd_start->show();
     ui.Lbl_start->show();
     ui.mnuCustomItem->setEnabled(true);
@@ -538,6 +629,9 @@ void MainWindow::leaveExerciseView() {
         ui.Txt_dhs->setText(QString());
     }
     showSetupPanel();
+    boardElements->narrator().announce(randomMode()
+                                           ? QStringLiteral("Έναρξη για νέα διαίρεση")
+                                           : QStringLiteral("Ο κέρσορας είναι πάλι στο Διαιρετέο"));
 }
 
 void MainWindow::startCircleBlink() {
@@ -590,19 +684,26 @@ bool MainWindow::startOnEnter(int key) {
 
 // A key a focused control ignored comes on to the window too; the lesson takes
 // digits only while no control holds the focus.
-// The menu bar keeps the focus after Escape has left its menus when no control
-// had it before, as during an exercise; idle there, it gives the focus back to
-// where it came from.
+// The menu bar is no such control: with no menu open it holds the focus only
+// because Qt left it in its keyboard mode (after Escape out of a menu, or Alt),
+// where nothing shows it and it takes no digit. So a digit leaves the menu bar
+// and counts.
 bool MainWindow::noControlHoldsFocus() {
+    leaveMenuBar();
     QWidget* focus = focusWidget();
-    if (focus == menuBar() && !menuBar()->activeAction()) {
-        if (focusBeforeMenuBar && focusBeforeMenuBar->isVisible())
-            focusBeforeMenuBar->setFocus();
-        else
-            focus->clearFocus();
-        focus = focusWidget();
-    }
     return focus == nullptr || focus == this;
+}
+
+// Ends the menu bar's keyboard mode, with no menu open, and gives the focus
+// back to where it was before the bar took it.
+void MainWindow::leaveMenuBar() {
+    QWidget* focus = focusWidget();
+    if (focus != menuBar() || QApplication::activePopupWidget())
+        return;
+    if (focusBeforeMenuBar && focusBeforeMenuBar->isVisible())
+        focusBeforeMenuBar->setFocus();
+    else
+        focus->clearFocus();
 }
 
 void MainWindow::pupilDigit(int digit) {
@@ -636,6 +737,23 @@ void MainWindow::narrate() {
 // other control can take it; keys would then still go to the hidden control.
 // The window itself takes the keys instead, so that digits reach the lesson.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (redirectLateKey(watched, event))
+        return true;
+    // F10 closes the menus it opened, as on the desktops; the shortcut itself
+    // does not reach past an open menu.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10) {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        leaveMenuBar();
+        return true;
+    }
+    // A click elsewhere on the window leaves the menu bar, as it leaves an open menu.
+    if (event->type() == QEvent::MouseButtonPress && watched != menuBar()) {
+        auto* pressed = qobject_cast<QWidget*>(watched);
+        if (pressed && pressed->window() == this)
+            leaveMenuBar();
+    }
     // The introductory texts would take Enter for a new line; they pass it to Start,
     // which Enter runs wherever else the focus is on the set-up view.
     if (event->type() == QEvent::KeyPress && (watched == ui.Txt_info1 || watched == ui.Txt_info2) &&
@@ -648,6 +766,26 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             focus->clearFocus();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// While an accessibility bus runs, Qt hands each key to the bus (a screen reader
+// may keep it) and posts it again once the bus has answered, to the window that
+// had the focus when the key came. Keys typed quickly after one that closes a
+// menu, the about window or a message box then arrive at that window, hidden by
+// now, and would be lost; they go to the window that has the focus now, as they
+// would have without the bus.
+bool MainWindow::redirectLateKey(QObject* watched, QEvent* event) {
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+        event->spontaneous() || !watched->isWindowType())
+        return false;
+    auto* target = static_cast<QWindow*>(watched);
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus && isVisible())
+        focus = windowHandle();
+    if (target->isVisible() || !focus || focus == target)
+        return false;
+    QCoreApplication::sendEvent(focus, event);
+    return true;
 }
 
 // Every way out, the menu and the window manager's close alike, asks first.

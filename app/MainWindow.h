@@ -32,6 +32,9 @@ public:
 
     static const QString introText;
     static const QString attentionText;
+    // Told once, as the first exercise starts, when the main row's digits were
+    // ticked because a screen reader runs.
+    static const QString readerKeysAdvice;
 
     // What the lesson asks of the window.
     bool randomMode() const override;
@@ -55,6 +58,9 @@ public:
     void chooseOnScreenKeypad(bool on);
     OnScreenKeypad& onScreenKeypad();
     KeyHint& keyHint();
+    // What the on-screen keypad must not cover where it can help it, on the screen.
+    QList<QRect> placesToKeepClear() const;
+    void keypadAnew();
     WindowDragger& dragger() { return *windowDragger; }
 
     // The digit-count options in the order of their tables in DigitCounts.h.
@@ -65,6 +71,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool redirectLateKey(QObject* watched, QEvent* event);
 
 private:
     void createMenus();
@@ -76,6 +83,8 @@ private:
     void setTabOrder();
     void nameForScreenReaders();
     void watchFocusAndDrags();
+    void watchScreenReader();
+    void tellReaderKeysOnce();
     void Form_Load();
 
     void chooseCustomMode();
@@ -93,6 +102,7 @@ private:
     void pupilDigit(int digit);
     void digitKeyNotTaken(std::optional<bool> numLock);
     bool noControlHoldsFocus();
+    void leaveMenuBar();
     // Lets a screen reader hear what the lesson just changed.
     void narrate();
     // Each speed item with its pause and its squares' blink.
@@ -103,6 +113,7 @@ private:
     };
     QList<Pace> paces() const;
 
+    Feedback& lessonFeedback;
     // The base of the cue paths, chosen when the window was made (see CueFolder).
     QString dir1Path;
     QWidget* form;
@@ -117,4 +128,7 @@ private:
     QPointer<QWidget> focusBeforeMenuBar;
     // The hint was shown for the digit keys pressed since the last other key.
     bool hintGiven = false;
+    // The main row's digits were ticked because a screen reader runs.
+    bool tickedForReader = false;
+    bool readerKeysTold = false;
 };

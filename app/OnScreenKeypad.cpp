@@ -2,17 +2,26 @@
 #include "OnScreenKeypad.h"
 
 #include "Look.h"
+#include "WindowDragger.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 OnScreenKeypad::OnScreenKeypad(QWidget& mainWindow)
     : QWidget(&mainWindow, Qt::Tool | Qt::WindowDoesNotAcceptFocus), mainWindow(mainWindow) {
     setWindowTitle(QStringLiteral("Πληκτρολόγιο"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    // As many pixels as a low screen leaves for four rows, below a window
+    // manager's title bar.
+    int side = buttonSide;
+    if (QScreen* screen = mainWindow.screen())
+        side = std::clamp((screen->availableGeometry().height() - 40 - 12 - 3 * 4) / 4,
+                          smallestButtonSide, buttonSide);
     auto* grid = new QGridLayout(this);
     grid->setSpacing(4);
     grid->setContentsMargins(6, 6, 6, 6);
@@ -23,7 +32,7 @@ OnScreenKeypad::OnScreenKeypad(QWidget& mainWindow)
         // Square: the style would widen a button with a caption to a dialog's
         // button, and the keypad would no longer fit beside the window on a
         // 1024 x 768 screen.
-        key->setFixedSize(digit == 0 ? 2 * buttonSide + grid->spacing() : buttonSide, buttonSide);
+        key->setFixedSize(digit == 0 ? 2 * side + grid->spacing() : side, side);
         key->setAutoDefault(false);
         connect(key, &QPushButton::clicked, this, [this, digit] { Q_EMIT digitClicked(digit); });
         buttons[digit] = key;
@@ -36,35 +45,86 @@ OnScreenKeypad::OnScreenKeypad(QWidget& mainWindow)
     }
     setFixedSize(sizeHint());
     mainWindow.installEventFilter(this);
+    // By its margins and the gaps between the keys, also without a window manager.
+    auto* dragger = new WindowDragger(*this);
+    connect(dragger, &WindowDragger::moveAsked, this, [this] { movedByPupil = true; });
 }
 
-// Beside the main window where the screen has room: right, left, below, above.
-// On a screen too small for any, over the window's lower right, away from the
-// places where the division is written.
+// Placed again once shown, when the platform has given it its frame.
 void OnScreenKeypad::showBeside() {
+    placeBeside();
+    show();
+    placeBeside();
+}
+
+namespace {
+
+int area(const QRect& r) {
+    return r.isEmpty() ? 0 : r.width() * r.height();
+}
+
+} // namespace
+
+// Beside the main window where the screen has room: right, left, below, above.
+// Where it has none, wholly on the screen where it hides the least: first of
+// the places to keep clear, then of the window at all.
+void OnScreenKeypad::placeBeside() {
     const QRect main = mainWindow.frameGeometry();
+    QScreen* screen = mainWindow.screen();
+    if (!screen) {
+        move(main.right() + 1, main.top());
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    // The window manager's frame, once it has given one; before, the window alone.
+    const QSize outer = isVisible() ? frameGeometry().size() : size();
+    placedWith = outer;
     const int gap = 8;
-    QRect place(QPoint(), size());
-    place.moveBottomRight(main.bottomRight());
-    if (QScreen* screen = mainWindow.screen()) {
-        const QRect room = screen->availableGeometry();
-        const QPoint beside[] = {{main.right() + gap + 1, main.top()},
-                                 {main.left() - gap - width(), main.top()},
-                                 {main.right() + 1 - width(), main.bottom() + gap + 1},
-                                 {main.right() + 1 - width(), main.top() - gap - height()}};
-        bool found = false;
-        for (const QPoint& at : beside) {
-            if (room.contains(QRect(at, size()))) {
-                place.moveTopLeft(at);
-                found = true;
-                break;
+    const QPoint beside[] = {{main.right() + gap + 1, main.top()},
+                             {main.left() - gap - outer.width(), main.top()},
+                             {main.right() + 1 - outer.width(), main.bottom() + gap + 1},
+                             {main.right() + 1 - outer.width(), main.top() - gap - outer.height()}};
+    for (const QPoint& at : beside) {
+        if (room.contains(QRect(at, outer))) {
+            move(at);
+            return;
+        }
+    }
+    QList<QRect> keep = placesToKeepClear ? placesToKeepClear() : QList<QRect>();
+    for (QRect& place : keep)
+        place &= room;
+    const QRect shownMain = main & room;
+    const int step = 4;
+    QPoint best = room.topLeft();
+    qint64 bestCost = -1;
+    const int lastLeft = std::max(room.left(), room.right() + 1 - outer.width());
+    const int lastTop = std::max(room.top(), room.bottom() + 1 - outer.height());
+    for (int top = room.top(); top <= lastTop;
+         top = top == lastTop ? top + 1 : std::min(top + step, lastTop)) {
+        for (int left = room.left(); left <= lastLeft;
+             left = left == lastLeft ? left + 1 : std::min(left + step, lastLeft)) {
+            const QRect place(QPoint(left, top), outer);
+            qint64 cost = area(place & shownMain);
+            for (const QRect& kept : keep)
+                cost += qint64(1000) * area(place & kept);
+            if (bestCost < 0 || cost < bestCost) {
+                bestCost = cost;
+                best = place.topLeft();
             }
         }
-        if (!found)
-            place.moveBottomRight(room.intersected(main).bottomRight());
     }
-    move(place.topLeft());
-    show();
+    move(best);
+}
+
+// A window manager gives its frame some time after the window is shown; the
+// keypad, placed without it, could then run off the screen.
+void OnScreenKeypad::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (!isVisible())
+        return;
+    // Asked from inside a move, a move of its own would be lost.
+    if (frameGeometry().size() != placedWith)
+        QMetaObject::invokeMethod(this, &OnScreenKeypad::follow, Qt::QueuedConnection);
 }
 
 void OnScreenKeypad::closeEvent(QCloseEvent* event) {
@@ -74,6 +134,9 @@ void OnScreenKeypad::closeEvent(QCloseEvent* event) {
 
 bool OnScreenKeypad::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &mainWindow) {
+        // Beside the window wherever it goes, until the pupil puts the keypad elsewhere.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible())
+            follow();
         if (event->type() == QEvent::Hide && isVisible()) {
             backWithMainWindow = true;
             hide();

@@ -16,7 +16,7 @@ PictureButton::PictureButton(const QString& picture, const QString& pressedPictu
     addPicture(pressedIcon, pressed, QIcon::Disabled);
     setIcon(normalIcon);
     if (!normal.isEmpty())
-        setIconSize(normal.first().size());
+        setIconSize(normal.first().size() * ownScale());
     connect(this, &QPushButton::pressed, this, [this] { setIcon(pressedIcon); });
     connect(this, &QPushButton::released, this, [this] { setIcon(normalIcon); });
 }

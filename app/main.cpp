@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
+#include "Look.h"
 #include "MainWindow.h"
 #include "ProgramIcon.h"
 #include "PupilWindow.h"
@@ -25,11 +26,13 @@ int main(int argc, char* argv[]) {
     // where there is no display.
     RecordSettings recordSettings = ClassRecord::readSettings(choices.record);
     PreferX11();
+    takeScaleBelowOne();
     // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.
     DisplayGuard display;
     QApplication app(argc, argv);
     display.release();
     installGreekQtTexts(app);
+    scaleApplicationFont();
     // Off unless a configuration file or the command line turns it on; then the
     // pupil is asked first, unless --pupil named them.
     ClassRecord record(std::move(recordSettings));

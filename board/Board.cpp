@@ -284,7 +284,7 @@ void Board::createMistakeDisplay() {
     QIcon back;
     addPicture(back, pictureFiles(QStringLiteral(":/pictures/back.png")), QIcon::Normal);
     Cmd_back->setIcon(back);
-    Cmd_back->setIconSize(QSize(35, 19));
+    Cmd_back->setIconSize(QSize(35, 19) * ownScale());
     Cmd_back->hide();
 
     Lbl_piso = makeLabel(&form, QStringLiteral("Πίσω"), QRect(8040, 2040, 735, 255), {});
@@ -387,10 +387,12 @@ bool Board::isHighlighted(const QLabel& stepLabel) {
 // the window would take it for up to date; so the posted updates are delivered
 // first, then whatever is dirty is painted and flushed at once. Input events come
 // through another queue, so none is handled here.
+// A screen reader is told of the change as it reaches the screen.
 void Board::Refresh() {
     narration->update();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     QWidget* window = form.window();
     QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
     flushToDisplay();
+    narration->flush();
 }

@@ -28,10 +28,25 @@ template <typename Grid> QString rowDigits(const Grid& grid, int row) {
     return shownDigits(grid, Board::cellIndex(row, 1), Board::cellIndex(row, Board::columns));
 }
 
+// espeak-ng's Greek voice says nothing for the comparison signs.
+QString inWords(const QString& sign) {
+    if (sign == QLatin1String(">"))
+        return QStringLiteral("είναι μεγαλύτερο από");
+    if (sign == QLatin1String("="))
+        return QStringLiteral("είναι ίσο με");
+    if (sign == QLatin1String("<"))
+        return QStringLiteral("είναι μικρότερο από");
+    return sign;
+}
+
 } // namespace
 
-QStringList BoardDescription::parts(const Board& board) {
-    QStringList parts;
+QVector<BoardDescription::Part> BoardDescription::parts(const Board& board) {
+    QVector<Part> parts;
+    const auto add = [&parts](const QString& key, const QString& text,
+                              const QString& told = QString()) {
+        parts.append({key, text, told.isNull() ? text : told});
+    };
     // Nothing is written before the first exercise, and reading would make the digits.
     if (!board.Lbl_D.isMade())
         return parts;
@@ -39,61 +54,80 @@ QStringList BoardDescription::parts(const Board& board) {
     const QString divisor = shownDigits(board.Lbl_di);
     if (dividend.isEmpty() && divisor.isEmpty())
         return parts;
-    parts << QStringLiteral("Διαιρετέος %1, διαιρέτης %2").arg(dividend, divisor);
+    add(QStringLiteral("pair"),
+        QStringLiteral("Διαιρετέος %1, διαιρέτης %2").arg(dividend, divisor));
 
     QString marked;
     for (int k = board.Lbl_D.first; k <= board.Lbl_D.last; ++k)
         if (shown(board.Lbl_tonos(k)) && shown(board.Lbl_D(k)))
             marked += board.Lbl_D(k).text().trimmed();
     if (!marked.isEmpty())
-        parts << QStringLiteral("Τονισμένα ψηφία %1").arg(marked);
+        add(QStringLiteral("marked"), QStringLiteral("Τονισμένα ψηφία %1").arg(marked));
 
     const QString quotient = shownDigits(board.Lbl_phl);
     if (!quotient.isEmpty())
-        parts << QStringLiteral("Πηλίκο %1").arg(quotient);
+        add(QStringLiteral("quotient"), QStringLiteral("Πηλίκο %1").arg(quotient));
 
     for (int r = 1; r <= Board::rows; ++r) {
         const QString product = rowDigits(board.Lbl_meriko, r);
         const QString difference = rowDigits(board.Lbl_diafora, r);
-        QStringList row;
+        const QString row = QString::number(r);
         if (!product.isEmpty())
-            row << QStringLiteral("Γινόμενο %1").arg(product);
-        if (!difference.isEmpty())
-            row << QStringLiteral("υπόλοιπο %1").arg(difference);
-        if (!row.isEmpty())
-            parts << row.join(QStringLiteral(", "));
+            add(QStringLiteral("product ") + row, QStringLiteral("Γινόμενο %1").arg(product));
+        if (!difference.isEmpty()) {
+            add(QStringLiteral("difference ") + row, QStringLiteral("υπόλοιπο %1").arg(difference),
+                QStringLiteral("Υπόλοιπο %1").arg(difference));
+            parts.last().sameSentence = !product.isEmpty();
+        }
     }
     if (shown(*board.Lbl_krat))
-        parts << QStringLiteral("Κρατούμενο %1").arg(board.Lbl_krat->text().trimmed());
+        add(QStringLiteral("carry"),
+            QStringLiteral("Κρατούμενο %1").arg(board.Lbl_krat->text().trimmed()));
 
+    // A step is told by its label alone, as the eye reads it.
     if (shown(*board.Fra_vhmata))
         for (int i = board.Label1.first; i <= board.Label1.last; ++i)
             if (Board::isHighlighted(board.Label1(i)))
-                parts << QStringLiteral("Βήμα: %1").arg(board.Label1(i).text());
+                add(QStringLiteral("step"), QStringLiteral("Βήμα: %1").arg(board.Label1(i).text()),
+                    board.Label1(i).text());
 
     // The circle round the quotient digit says it is wrong; the frame's title
     // says why, which the eye reads from the board.
     if (shown(*board.Cmd_back))
-        parts << QStringLiteral("Λάθος ψηφίο στο πηλίκο: %1. Πίσω, ή Βοήθεια για να δεις γιατί")
-                     .arg(board.Fra_sos->title());
+        add(QStringLiteral("mistake"),
+            QStringLiteral("Λάθος ψηφίο στο πηλίκο: %1. Tab για Βοήθεια και Πίσω")
+                .arg(board.Fra_sos->title()));
     if (shown(*board.Fra_sos))
-        parts << QStringLiteral("%1 %2 %3. %4")
-                     .arg(board.Lbl_M->text().trimmed(), board.Label3->text(),
-                          board.Lbl_Af->text().trimmed(), board.Lbl_vorshlag->text());
+        add(QStringLiteral("comparison"),
+            QStringLiteral("%1 %2 %3. %4")
+                .arg(board.Lbl_M->text().trimmed(), inWords(board.Label3->text()),
+                     board.Lbl_Af->text().trimmed(), board.Lbl_vorshlag->text()));
     for (int i = board.Txt_info.first; board.Txt_info.isMade() && i <= board.Txt_info.last; ++i)
         if (shown(board.Txt_info(i)))
-            parts << QStringLiteral("%1: %2").arg(board.Lbl_info->text(),
-                                                  board.Txt_info(i).toPlainText().simplified());
+            add(QStringLiteral("help"),
+                QStringLiteral("%1: %2").arg(board.Lbl_info->text(),
+                                             board.Txt_info(i).toPlainText().simplified()));
     return parts;
 }
 
+QString BoardDescription::describe(const QVector<Part>& parts) {
+    QStringList sentences;
+    for (const Part& part : parts) {
+        if (part.sameSentence && !sentences.isEmpty())
+            sentences.last() += QStringLiteral(", ") + part.text;
+        else
+            sentences << part.text;
+    }
+    return text(sentences);
+}
+
 // Sentences end with a full stop, unless they end with one already.
-QString BoardDescription::text(const QStringList& parts) {
+QString BoardDescription::text(const QStringList& sentences) {
     QString text;
-    for (const QString& part : parts) {
+    for (const QString& sentence : sentences) {
         if (!text.isEmpty())
             text += text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
-        text += part;
+        text += sentence;
     }
     return text;
 }

@@ -2,13 +2,25 @@
 #include "BoardNarrator.h"
 
 #include "Board.h"
-#include "BoardDescription.h"
 #include "SpokenElement.h"
+
+#include <QEvent>
+
+#include <algorithm>
 
 const QString BoardNarrator::groupName = QStringLiteral("Διαίρεση");
 
 namespace {
 constexpr int noticeCount = 12;
+
+bool sameParts(const QVector<BoardDescription::Part>& a, const QVector<BoardDescription::Part>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].key != b[i].key || a[i].text != b[i].text)
+            return false;
+    return true;
+}
 } // namespace
 
 // On the window beside the form, not among the board's own elements.
@@ -33,11 +45,30 @@ BoardNarrator::BoardNarrator(const Board& board, QWidget& form)
         notice->hide();
         notices << notice;
     }
+    window->installEventFilter(this);
     QAccessible::installActivationObserver(this);
 }
 
 BoardNarrator::~BoardNarrator() {
     QAccessible::removeActivationObserver(this);
+}
+
+// A window shown again shows its children again, and a reader takes every
+// notification shown for news: the ones told before the window was hidden are
+// hidden with it.
+bool BoardNarrator::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched == form.window())
+        for (SpokenElement* notice : std::as_const(notices))
+            if (!notice->isHidden())
+                notice->hide();
+    return QObject::eventFilter(watched, event);
+}
+
+int BoardNarrator::noticesShown() const {
+    int shown = 0;
+    for (SpokenElement* notice : notices)
+        shown += notice->isHidden() ? 0 : 1;
+    return shown;
 }
 
 // What happened before the reader started is not news; the board as it stands is
@@ -54,28 +85,38 @@ void BoardNarrator::accessibilityActiveChanged(bool active) {
 void BoardNarrator::update() {
     if (!readerActive)
         return;
-    const QStringList parts = BoardDescription::parts(board);
-    if (parts == lastParts)
+    const QVector<BoardDescription::Part> parts = BoardDescription::parts(board);
+    if (sameParts(parts, lastParts))
         return;
     boardGroup->setGeometry(form.geometry());
     boardGroup->setVisible(!parts.isEmpty());
-    boardGroup->setAccessibleDescription(BoardDescription::text(parts));
-    QStringList changed;
-    for (const QString& part : parts)
-        if (!lastParts.contains(part))
-            changed << part;
+    boardGroup->setAccessibleDescription(BoardDescription::describe(parts));
+    for (const BoardDescription::Part& part : parts) {
+        const bool told =
+            std::any_of(lastParts.cbegin(), lastParts.cend(), [&part](const auto& was) {
+                return was.key == part.key && was.text == part.text;
+            });
+        if (!told && (gathered.isEmpty() || gathered.last() != part.told))
+            gathered << part.told;
+    }
     lastParts = parts;
-    if (!changed.isEmpty())
-        announce(BoardDescription::text(changed));
 }
 
 void BoardNarrator::announce(const QString& text) {
     if (!readerActive)
         return;
+    update();
     if (gathered.isEmpty() || gathered.last() != text)
         gathered << text;
 }
 
+void BoardNarrator::tell(const QString& text) {
+    announce(text);
+    flush();
+}
+
+// A reused element is hidden first, so its new text is told as a new notification
+// and the old one is never read with it.
 void BoardNarrator::flush() {
     if (gathered.isEmpty())
         return;
@@ -87,11 +128,9 @@ void BoardNarrator::flush() {
     notice->hide();
     notice->setAccessibleName(text);
     notice->show();
+    Q_EMIT told(text);
 }
 
 void BoardNarrator::announceEnd() {
-    if (!readerActive)
-        return;
-    update();
     announce(BoardDescription::ending(board));
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BoardDescription.h"
+
 #include <QAccessible>
+#include <QObject>
 #include <QStringList>
 #include <QVector>
 
@@ -15,35 +18,51 @@ class QWidget;
 // perceives: Orca speaks a notification that is shown wherever the focus is,
 // and leaves out its role inside a status bar.
 //
-// The lesson holds the UI thread through its cues and pauses, and a reader that
-// asks about an event while the thread is held gets no answer and drops the
-// event. So the changes of one handler are gathered, and told together when the
-// handler is done and the window answers again (flush). Each of the last few
-// notifications keeps its own element, so a late question still gets its text.
+// A change is told when it reaches the screen (the board's repaint flushes what
+// was gathered since the last one), in a few words: what changed, not the board
+// again. The lesson's cues and pauses answer the reader's questions meanwhile
+// (see Feedback::serveWhileWaiting), so the notice is heard while the pupil sees
+// the change. Each of the last few notifications keeps its own element, so a
+// late question still gets its text; all are hidden with the window, so that
+// showing it again tells nothing old.
 //
 // With no assistive technology running nothing is read or told, and the board's
 // repaints cost nothing here; once one starts, the group describes the board as
 // it stands.
-class BoardNarrator : public QAccessible::ActivationObserver {
+class BoardNarrator : public QObject, public QAccessible::ActivationObserver {
+    Q_OBJECT
+
 public:
     BoardNarrator(const Board& board, QWidget& form);
     ~BoardNarrator() override;
     BoardNarrator(const BoardNarrator&) = delete;
     BoardNarrator& operator=(const BoardNarrator&) = delete;
 
-    // Reads the board again, updates the description and gathers the parts that
-    // changed since last time. The board's repaint calls it.
+    // Reads the board again, updates the description and gathers what changed
+    // since last time. The board's repaint calls it.
     void update();
+    // Gathers the board's changes, then text.
     void announce(const QString& text);
     void announceEnd();
     // Tells what was gathered, in one notification.
     void flush();
+    // Gathers, then tells at once.
+    void tell(const QString& text);
 
     SpokenElement* group() const { return boardGroup; }
     // The text of the latest announcement.
     QString lastAnnouncement() const { return latest; }
+    // Notifications shown now.
+    int noticesShown() const;
 
     static const QString groupName;
+
+Q_SIGNALS:
+    // A notification was shown with this text.
+    void told(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void accessibilityActiveChanged(bool active) override;
@@ -54,7 +73,7 @@ private:
     SpokenElement* news;
     QVector<SpokenElement*> notices;
     int nextNotice = 0;
-    QStringList lastParts;
+    QVector<BoardDescription::Part> lastParts;
     QStringList gathered;
     QString latest;
     bool readerActive;

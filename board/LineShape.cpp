@@ -20,19 +20,18 @@ void LineShape::setX(int newX1, int newX2) {
 }
 
 void LineShape::place() {
-    const int left = toPixels(std::min(ends[0], ends[2])) - widthPixels;
-    const int top = toPixels(std::min(ends[1], ends[3])) - widthPixels;
-    const int right = toPixels(std::max(ends[0], ends[2])) + widthPixels;
-    const int bottom = toPixels(std::max(ends[1], ends[3])) + widthPixels;
+    const int width = scaledPixels(widthPixels);
+    const int left = toPixels(std::min(ends[0], ends[2])) - width;
+    const int top = toPixels(std::min(ends[1], ends[3])) - width;
+    const int right = toPixels(std::max(ends[0], ends[2])) + width;
+    const int bottom = toPixels(std::max(ends[1], ends[3])) + width;
     setGeometry(left, top, right - left + 1, bottom - top + 1);
 }
 
 void LineShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(QPen(lineColour, widthPixels, Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(lineColour, scaledPixels(widthPixels), Qt::SolidLine, Qt::FlatCap));
     const QPointF origin = geometry().topLeft();
-    const auto at = [&](int x, int y) {
-        return QPointF(x / double(twipsPerPixel), y / double(twipsPerPixel)) - origin;
-    };
+    const auto at = [&](int x, int y) { return QPointF(toPixelsF(x), toPixelsF(y)) - origin; };
     painter.drawLine(at(ends[0], ends[1]), at(ends[2], ends[3]));
 }

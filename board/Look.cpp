@@ -21,8 +21,46 @@ namespace {
 const char* const twipsProperty = "twipsGeometry";
 }
 
+namespace {
+double windowScale = 1.0;
+}
+
+double ownScale() {
+    return windowScale;
+}
+
 int toPixels(int twips) {
-    return static_cast<int>(std::lround(twips / double(twipsPerPixel)));
+    return static_cast<int>(std::lround(toPixelsF(twips)));
+}
+
+double toPixelsF(int twips) {
+    return twips / double(twipsPerPixel) * windowScale;
+}
+
+int scaledPixels(int pixels) {
+    return std::max(1, static_cast<int>(std::lround(pixels * windowScale)));
+}
+
+void takeScaleBelowOne() {
+    bool ok = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || factor <= 0.0 || factor >= 1.0)
+        return;
+    // Below a quarter nothing could be read any more.
+    windowScale = std::max(factor, 0.25);
+    qputenv("QT_SCALE_FACTOR", "1");
+}
+
+void scaleApplicationFont() {
+    if (windowScale == 1.0)
+        return;
+    QFont font = QApplication::font();
+    if (font.pixelSize() > 0)
+        font.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(font.pixelSize() * windowScale))));
+    else
+        font.setPointSizeF(font.pointSizeF() * windowScale);
+    QApplication::setFont(font);
 }
 
 void setTwipsGeometry(QWidget& widget, int left, int top, int width, int height) {
@@ -91,7 +129,8 @@ QHash<int, QFont>& sharedFonts() {
 // One QFont per size and weight, shared by every element that uses it, so each
 // is resolved against the font database once.
 QFont sansFont(double points, bool bold) {
-    const int pixels = static_cast<int>(std::lround(points * 96.0 / 72.0));
+    const int pixels =
+        std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0 * windowScale)));
     QHash<int, QFont>& fonts = sharedFonts();
     const int key = pixels * 2 + (bold ? 1 : 0);
     auto found = fonts.constFind(key);
@@ -161,7 +200,7 @@ QPixmap screenPicture(const QString& path) {
     QIcon icon;
     addPicture(icon, files, QIcon::Normal);
     // QIcon takes the twin and scales only down from it.
-    return icon.pixmap(files.first().size(), qApp->devicePixelRatio());
+    return icon.pixmap(files.first().size() * windowScale, qApp->devicePixelRatio());
 }
 
 void carryOverhang(QLabel& label) {

@@ -16,6 +16,23 @@ class QWidget;
 // place on the board, and every step the lesson moves an element by, is a whole number.
 constexpr int twipsPerPixel = 15;
 int toPixels(int twips);
+// The same, unrounded, for drawing between pixels.
+double toPixelsF(int twips);
+
+// The window's own scale, 1 but where a scale factor below 1 is asked for:
+// Qt cannot draw below a device-pixel ratio of 1 (it leaves most of a window
+// unpainted and its texts at full size), so the window itself is laid out,
+// lettered and pictured that much smaller, on a ratio of 1. Every place,
+// size, font, line and picture here takes it.
+double ownScale();
+// A width in pixels (a line, a border) at the window's own scale, never under one.
+int scaledPixels(int pixels);
+// Before the application is made: takes a QT_SCALE_FACTOR below 1 from the
+// environment as the window's own scale and asks Qt for 1 instead.
+void takeScaleBelowOne();
+// Once the application is made: its own font (the menus, the message boxes)
+// at the window's own scale.
+void scaleApplicationFont();
 
 // Places a widget by twips and remembers the twips, so that moves by a few
 // twips neither drift nor lose precision.

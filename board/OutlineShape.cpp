@@ -7,7 +7,8 @@
 
 OutlineShape::OutlineShape(QWidget* parent, Kind kind, int left, int top, int width, int height,
                            int borderWidth, QColor borderColour)
-    : QWidget(parent), shapeKind(kind), borderPixels(borderWidth), border(borderColour) {
+    : QWidget(parent), shapeKind(kind), borderPixels(scaledPixels(borderWidth)),
+      border(borderColour) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setTwipsGeometry(*this, left, top, width, height);
 }

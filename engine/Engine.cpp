@@ -2,10 +2,13 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "BoardNarrator.h"
 #include "Feedback.h"
 #include "LessonListener.h"
 #include "NumberText.h"
 
+#include <cmath>
+#include <iterator>
 #include <utility>
 
 Engine::Engine(Board& board, LessonWindow& window, Feedback& feedback, QString dir1Path)
@@ -50,11 +53,45 @@ bool Engine::acceptTypedDigit(const QString& expectedText, int length, bool prod
                              expected.toInt(), taken);
     if (!taken) {
         --state.Typed;
-        PlayCue(QStringLiteral("lathos.wav"));
+        refuseDigit();
         return false;
     }
     PlayCue(QStringLiteral("type.wav"));
     return true;
+}
+
+// The error cue is all a sighted pupil gets; a screen reader hears why first.
+void Engine::refuseDigit() {
+    board.narrator().tell(
+        QStringLiteral("Το %1 δεν είναι το ψηφίο που ζητείται").arg(NumText(state.Digit)));
+    PlayCue(QStringLiteral("lathos.wav"));
+}
+
+// The two digits the blinking squares stand round, for a screen reader.
+void Engine::tellMultiplied() {
+    board.narrator().announce(
+        QStringLiteral("%1 επί %2")
+            .arg(NumText(state.DivisorDigits(state.DivisorCursor)), NumText(state.QDigit)));
+}
+
+// The column the blue frame stands round, units first, with its two digits (the
+// lower one where the product reaches that far).
+void Engine::tellSubtractedColumn() {
+    static const QString places[] = {QStringLiteral("μονάδες"), QStringLiteral("δεκάδες"),
+                                     QStringLiteral("εκατοντάδες"), QStringLiteral("χιλιάδες")};
+    const int column = state.Typed;
+    if (column < 0 || column >= int(std::size(places)))
+        return;
+    double power = 1;
+    for (int i = 0; i < column; ++i)
+        power *= 10;
+    const auto digit = [power](double value) {
+        return NumText(std::fmod(std::floor(value / power), 10.0));
+    };
+    QString text = places[column] + QStringLiteral(": ") + digit(*state.PartDividend);
+    if (state.Product >= power)
+        text += QStringLiteral(" μείον ") + digit(state.Product);
+    board.narrator().announce(text);
 }
 
 // The right digit at Pos is 0 while the first group is still too small.

@@ -74,6 +74,10 @@ private:
     void writePair();
     bool acceptTypedDigit(const QString& expectedText, int length, bool product);
     void tellQuotientDigit(bool taken);
+    // What the eye sees without words, told to a screen reader.
+    void refuseDigit();
+    void tellMultiplied();
+    void tellSubtractedColumn();
     void endExercise();
 
     Board& board;

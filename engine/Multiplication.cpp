@@ -34,6 +34,8 @@ void Engine::HandleProductDigit() {
         board.tetr_phl(state.Pos).show();
         Refresh();
         --state.DivisorCursor;
+        if (state.Typed < state.ProductLen)
+            tellMultiplied();
     }
     if (state.Typed == state.ProductLen) {
         window.stopSquaresBlink();

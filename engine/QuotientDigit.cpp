@@ -43,7 +43,7 @@ void Engine::HandleQuotientDigit() {
         MarkExtraDigit();
         return;
     }
-    PlayCue(QStringLiteral("lathos.wav"));
+    refuseDigit();
 }
 
 bool Engine::quotientDigitAccepted() const {
@@ -85,8 +85,9 @@ void Engine::PlaceQuotientDigit() {
         board.tetr_dhs(state.DivisorCursor).hide();
         board.tetr_phl(state.Pos).show();
         window.startSquaresBlink();
+        tellMultiplied();
     } else if (state.QuotientDigits(state.Pos) != 0) {
-        PlayCue(QStringLiteral("lathos.wav"));
+        refuseDigit();
     } else {
         ++state.ZeroCount;
         state.QDigit = 0;

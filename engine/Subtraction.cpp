@@ -40,6 +40,7 @@ void Engine::StartSubtraction() {
     setTwipsLeft(*board.Tetr_af, Board::columnFrameLeft(state.Col));
     setTwipsTop(*board.Tetr_af, Board::columnFrameTop(r));
     board.Tetr_af->show();
+    tellSubtractedColumn();
 }
 
 void Engine::HandleDifferenceDigit() {
@@ -51,9 +52,10 @@ void Engine::HandleDifferenceDigit() {
     QLabel& cell = board.Lbl_diafora(Board::cellIndex(row(), state.Col + 2 - state.Typed));
     cell.setText(NumText(state.Digit));
     cell.show();
-    if (state.Typed < state.DifferenceLen)
+    if (state.Typed < state.DifferenceLen) {
         setTwipsLeft(*board.Tetr_af, twipsGeometry(*board.Tetr_af).left() - Board::columnPitch);
-    else
+        tellSubtractedColumn();
+    } else
         board.Tetr_af->hide();
     Refresh();
     if (state.Typed == state.DifferenceLen)

@@ -48,9 +48,10 @@ const AlsaCalls* AlsaCalls::get() {
         const AlsaCalls* loaded =
             Load<AlsaCalls>("libasound.so.2", "ALSA_0.9", [&](AlsaCalls& c, const auto& resolve) {
                 resolve(c.snd_pcm_open, "snd_pcm_open");
-                resolve(c.snd_pcm_nonblock, "snd_pcm_nonblock");
                 resolve(c.snd_pcm_set_params, "snd_pcm_set_params");
                 resolve(c.snd_pcm_writei, "snd_pcm_writei");
+                resolve(c.snd_pcm_wait, "snd_pcm_wait");
+                resolve(c.snd_pcm_state, "snd_pcm_state");
                 resolve(c.snd_pcm_recover, "snd_pcm_recover");
                 resolve(c.snd_pcm_drain, "snd_pcm_drain");
                 resolve(c.snd_pcm_close, "snd_pcm_close");

@@ -20,9 +20,10 @@ struct SndfileCalls {
 
 struct AlsaCalls {
     decltype(&::snd_pcm_open) snd_pcm_open;
-    decltype(&::snd_pcm_nonblock) snd_pcm_nonblock;
     decltype(&::snd_pcm_set_params) snd_pcm_set_params;
     decltype(&::snd_pcm_writei) snd_pcm_writei;
+    decltype(&::snd_pcm_wait) snd_pcm_wait;
+    decltype(&::snd_pcm_state) snd_pcm_state;
     decltype(&::snd_pcm_recover) snd_pcm_recover;
     decltype(&::snd_pcm_drain) snd_pcm_drain;
     decltype(&::snd_pcm_close) snd_pcm_close;

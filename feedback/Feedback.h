@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Plays the lesson's sound cues and makes its pauses. Both calls hold the
 // calling (UI) thread until they are done and handle no window event meanwhile,
 // so the board stays as the engine last repainted it.
@@ -15,6 +17,15 @@ public:
 
     // Waits pauseDays (a fraction of a day) on a steady clock.
     virtual void Pause(double pauseDays) = 0;
+
+    // Work done again and again, a few milliseconds apart, while a cue or a pause
+    // waits; it answers whether it wants to be called again in this wait. The
+    // window answers a screen reader's questions there, and nothing else: no
+    // input and no timer is handled. Unset, or answering false, a wait only waits.
+    void serveWhileWaiting(std::function<bool()> work) { waitingWork = std::move(work); }
+
+protected:
+    std::function<bool()> waitingWork;
 };
 
 // The full path of a cue file: the directory, "/sound/", and the file name,

@@ -5,12 +5,16 @@
 
 void RecordingFeedback::PlayCue(const QString& soundPath) {
     events.append({Event::Cue, soundPath, 0});
+    if (waitingWork)
+        waitingWork();
     if (onEvent)
         onEvent();
 }
 
 void RecordingFeedback::Pause(double pauseDays) {
     events.append({Event::Pause, QString(), pauseDays});
+    if (waitingWork)
+        waitingWork();
     if (onEvent)
         onEvent();
 }

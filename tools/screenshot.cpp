@@ -5,6 +5,7 @@
 #include "AboutWindow.h"
 #include "Engine.h"
 #include "GreekQtTexts.h"
+#include "Look.h"
 #include "MainWindow.h"
 #include "RecordingFeedback.h"
 #include "SetupElements.h"
@@ -35,8 +36,10 @@ void type(MainWindow& window, const char* keys) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    takeScaleBelowOne();
     QApplication app(argc, argv);
     installGreekQtTexts(app);
+    scaleApplicationFont();
     if (argc != 3) {
         QTextStream(stderr) << "usage: screenshot "
                                "start|random|ready|exercise|mistake|help|finished|about FILE.png\n";

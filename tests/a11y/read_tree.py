@@ -6,8 +6,10 @@ reader would, while real X input drives a short exercise.
 
 Run inside a private D-Bus session under an X server; see test_accessibility.sh.
 """
+import hashlib
 import subprocess
 import sys
+import threading
 import time
 
 import gi
@@ -49,13 +51,33 @@ def wait_for(seconds, condition):
     return False
 
 
-def switch_on_accessibility():
-    """What a screen reader does when it starts: say so on the bus."""
+def switch_on(name):
+    """IsEnabled: a client wants the accessibility bus; ScreenReaderEnabled: the
+    desktop says a screen reader runs."""
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    for name in ("IsEnabled", "ScreenReaderEnabled"):
-        bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                      GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", True))),
-                      None, Gio.DBusCallFlags.NONE, 5000, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, 5000, None)
+
+
+class ScreenChanges(threading.Thread):
+    """The times at which the screen's picture changed, from repeated grabs."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.changes = []
+        self.running = True
+
+    def run(self):
+        last = None
+        while self.running:
+            picture = subprocess.run(["import", "-window", "root", "rgb:-"],
+                                     capture_output=True).stdout
+            now = time.time()
+            digest = hashlib.md5(picture).digest()
+            if last is not None and digest != last:
+                self.changes.append(now)
+            last = digest
 
 
 def find_application(name):
@@ -79,19 +101,20 @@ def named(app, role, name):
 
 def main():
     program = sys.argv[1]
-    switch_on_accessibility()
+    # The bus runs and a client listens, but no screen reader runs yet.
+    switch_on("IsEnabled")
 
-    spoken = []  # (event type, role, text)
+    spoken = []  # (event type, text, time)
 
     def listener(event):
         try:
             role = event.source.getRole()
             if event.type.startswith("object:state-changed:showing"):
                 if event.detail1 and role == pyatspi.ROLE_NOTIFICATION:
-                    spoken.append(("notification", event.source.name))
+                    spoken.append(("notification", event.source.name, time.time()))
             elif event.type.startswith("object:property-change:accessible-description"):
                 if role == pyatspi.ROLE_PANEL:
-                    spoken.append(("description", event.source.description))
+                    spoken.append(("description", event.source.description, time.time()))
         except GLib.GError:
             pass
 
@@ -121,6 +144,8 @@ def main():
             (pyatspi.ROLE_RADIO_BUTTON, "Διαιρετέος: 3 ψηφία"),
             (pyatspi.ROLE_RADIO_BUTTON, "Διαιρέτης: 1 ψηφίο"),
             (pyatspi.ROLE_PANEL, "Διαίρεση"),
+            (pyatspi.ROLE_TEXT, "Εισαγωγή"),
+            (pyatspi.ROLE_TEXT, "Προσοχή"),
         ] + [(pyatspi.ROLE_PUSH_BUTTON, str(d)) for d in range(10)]:
             check(len(named(app, role, name)) == 1,
                   "one %s named %r" % (str(role)[5:].lower(), name))
@@ -133,6 +158,10 @@ def main():
         flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Φύγαμε")[0]
         check(wait_for(10, lambda: flag.getState().contains(pyatspi.STATE_SHOWING)),
               "Start shows the flag")
+        screen = ScreenChanges()
+        screen.start()
+        time.sleep(0.5)
+        flagged = time.time()
         flag.queryAction().doAction(0)
 
         group = named(app, pyatspi.ROLE_PANEL, "Διαίρεση")[0]
@@ -144,23 +173,98 @@ def main():
         check(len(steps) == 1 and steps[0].description == "Τρέχον βήμα",
               "the highlighted step label says it is the current step")
 
-        # The quotient digit 1 and the product 7, as keypad digits with Num Lock on.
+        pump(1)
+        screen.running = False
+        screen.join()
+        # At the normal speed each step is told as it reaches the screen, one
+        # notice a change, not all of them once the flag's work is done.
+        notices = [(text, when) for kind, text, when in spoken
+                   if kind == "notification" and when >= flagged]
+        check([text for text, _ in notices]
+              == ["1.Τονίζω", "Τονισμένα ψηφία 8", "2. Ρωτώ πόσες φορές χωράει"],
+              "the flag's three changes are told one by one (told %r)" % notices)
+        for text, when in notices:
+            near = [c - when for c in screen.changes if abs(c - when) < 0.5]
+            check(near, "%r is told within half a second of a change of the screen "
+                  "(changes at %s, told at %.2f s)"
+                  % (text, ", ".join("%.2f" % (c - flagged) for c in screen.changes),
+                     when - flagged))
+
+        # Tickable menu items say whether they are ticked, unticked ones too (Qt
+        # 6.4's bridge gives AT-SPI no checkable state, so it is in the description).
+        for name, words in [("Κανονική", "επιλεγμένο"), ("Γρήγορη", "μη επιλεγμένο"),
+                            ("Πληκτρολόγιο στην οθόνη", "επιλεγμένο"),
+                            ("Τυχαίοι Αριθμοί", "μη επιλεγμένο")]:
+            items = named(app, pyatspi.ROLE_MENU_ITEM, name)
+            check(len(items) == 1 and items[0].description == words,
+                  "the menu item %r is described as %r" % (name, words))
+
+        # A main-row digit is not the lesson's while no screen reader runs ...
+        all_keys = named(app, pyatspi.ROLE_MENU_ITEM, "Ψηφία από όλο το πληκτρολόγιο")[0]
+        check(not all_keys.getState().contains(pyatspi.STATE_CHECKED),
+              "without a screen reader the main row's digits are not ticked")
+        subprocess.run(["xdotool", "key", "1"], check=True)
+        pump(2)
+        check("Πηλίκο" not in group.description, "and writes no quotient digit")
+        # ... and is once the desktop says a screen reader runs.
+        switch_on("ScreenReaderEnabled")
+        check(wait_for(10, lambda: all_keys.getState().contains(pyatspi.STATE_CHECKED)),
+              "with a screen reader the main row's digits are ticked in the menu")
+        # The quotient digit's four changes, told one by one as they are shown.
+        screen = ScreenChanges()
+        screen.start()
+        time.sleep(0.5)
+        typed = time.time()
+        subprocess.run(["xdotool", "key", "1"], check=True)
+        wait_for(15, lambda: any(kind == "notification" and "επί" in text and when > typed
+                                 for kind, text, when in spoken))
+        screen.running = False
+        screen.join()
+        notices = [(text, when) for kind, text, when in spoken
+                   if kind == "notification" and when >= typed]
+        check([text for text, _ in notices]
+              == ["3. Το γράφω στο πηλίκο", "Πηλίκο 1", "4. Πολλαπλασιάζω", "7 επί 1"],
+              "the quotient digit's changes are told one by one (told %r)" % notices)
+        for text, when in notices:
+            near = [c for c in screen.changes if abs(c - when) < 0.5]
+            check(near, "%r is told within half a second of a change of the screen "
+                  "(changes at %s, told at %.2f s after the key)"
+                  % (text, ", ".join("%.2f" % (c - typed) for c in screen.changes[:8]),
+                     when - typed))
+        # The product 7 on the keypad, with Num Lock on.
         subprocess.run(["xdotool", "key", "Num_Lock"], check=True)
-        for digit in (1, 7):
-            subprocess.run(["xdotool", "key", str(KEYPAD_CODES[digit])], check=True)
+        subprocess.run(["xdotool", "key", str(KEYPAD_CODES[7])], check=True)
         wants = "Πηλίκο 1. Γινόμενο 7"
         check(wait_for(30, lambda: wants in group.description
                        and "Βήμα: 5. Αφαιρώ" in group.description),
               "after 1 and 7 the board reads %r and step 5 (it reads %r)"
               % (wants, group.description))
-        pump(1)
-        notices = [text for kind, text in spoken if kind == "notification"]
-        for text in ["Πηλίκο 1", "Γινόμενο 7", "Βήμα: 4. Πολλαπλασιάζω"]:
+        wait_for(10, lambda: any(kind == "notification" and "μονάδες" in text
+                                 for kind, text, _ in spoken))
+        notices = [text for kind, text, _ in spoken if kind == "notification"]
+        for text in ["Πηλίκο 1", "Γινόμενο 7", "4. Πολλαπλασιάζω", "7 επί 1",
+                     "μονάδες: 8 μείον 7"]:
             check(any(text in n for n in notices),
                   "a notification was shown that says %r" % text)
-        check(any(kind == "description" for kind, _ in spoken),
+        check(any(kind == "description" for kind, _, _ in spoken),
               "the board's description change was signalled")
         print("notifications heard:", *notices, sep="\n  ")
+
+        # The about window names its picture's words; closed, it leaves the
+        # lesson's notices untold.
+        named(app, pyatspi.ROLE_MENU_ITEM, "Για το πρόγραμμα")[0].queryAction().doAction(0)
+        about = []
+        check(wait_for(10, lambda: about.extend(
+            n for n, _ in walk(app) if n.name == "Velmora"
+            and "Αφιερώνεται στους μαθητές" in n.description) or about),
+            "the about window's picture is described with its words")
+        before = len(spoken)
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        check(wait_for(10, lambda: named(app, pyatspi.ROLE_PANEL, "Διαίρεση")[0].getState()
+                       .contains(pyatspi.STATE_SHOWING)), "Escape closes the about window")
+        pump(2)
+        again = [text for kind, text, _ in spoken[before:] if kind == "notification"]
+        check(not again, "no notice is shown again after the about window (shown: %r)" % again)
     finally:
         tutor.kill()
         tutor.wait()

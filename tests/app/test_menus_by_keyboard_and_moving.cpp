@@ -16,7 +16,8 @@ class MenusByKeyboardAndMoving : public QObject {
 private Q_SLOTS:
     void f10OpensTheFirstMenu();
     void arrowsAndEnterChooseAnItem();
-    void menusDuringAnExerciseKeepTheKeys();
+    void leavingAMenuGivesTheKeysBack_data();
+    void leavingAMenuGivesTheKeysBack();
     void dragMovesOnlyFromEmptyParts_data();
     void dragMovesOnlyFromEmptyParts();
 };
@@ -76,19 +77,65 @@ void MenusByKeyboardAndMoving::arrowsAndEnterChooseAnItem() {
     QVERIFY(t.ui().MnuOnScreenKeypadItem->isChecked());
 }
 
-// The menus open and close during an exercise and give the keys back to the lesson.
-void MenusByKeyboardAndMoving::menusDuringAnExerciseKeepTheKeys() {
+// However a menu is left during an exercise, the next keypad digit is the lesson's.
+void MenusByKeyboardAndMoving::leavingAMenuGivesTheKeysBack_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("F10, Escape once") << "f10 escape";
+    QTest::newRow("opened by a click, Escape once") << "click escape";
+    QTest::newRow("Escape once, then a click on the board") << "click escape board";
+    QTest::newRow("a click on the board with the menu open") << "click board";
+    QTest::newRow("F10 again") << "f10 f10";
+    QTest::newRow("an item chosen from the keyboard") << "f10 item";
+    QTest::newRow("an item chosen with the mouse") << "click item";
+    QTest::newRow("Alt pressed and let go") << "alt";
+}
+
+void MenusByKeyboardAndMoving::leavingAMenuGivesTheKeysBack() {
+    QFETCH(QString, way);
     Tutor t;
     t.begin("84", "7");
-    t.key(Qt::Key_F10);
-    QVERIFY(openMenu());
-    press(Qt::Key_Escape); // back to the menu bar, whose titles the arrows still walk
-    QTRY_VERIFY(!openMenu());
-    t.type("1");
-    QCOMPARE(reading::quotient(t.board()), QString());
-    t.key(Qt::Key_Escape); // out of the menu bar
+    QMenuBar* bar = t.window.menuBar();
+    QAction* settings = bar->actions().at(1);
+    for (const QString& step : way.split(QLatin1Char(' '))) {
+        if (step == "f10" && openMenu()) {
+            press(Qt::Key_F10); // the open menu has the keys
+            QTRY_VERIFY(!openMenu());
+        } else if (step == "f10") {
+            t.key(Qt::Key_F10);
+            QTRY_VERIFY(openMenu());
+        } else if (step == "click") {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(settings).center());
+            QTRY_VERIFY(openMenu());
+        } else if (step == "escape") {
+            press(Qt::Key_Escape);
+            QTRY_VERIFY(!openMenu());
+        } else if (step == "board") {
+            // Where the platform sends a click: to the open menu, which closes.
+            QWidget* target = openMenu() ? openMenu() : t.window.centralWidget();
+            const QPoint onBoard = t.window.centralWidget()->mapTo(&t.window, QPoint(300, 300));
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&t.window, onBoard));
+            QTRY_VERIFY(!openMenu());
+        } else if (step == "item") {
+            // To the settings' speed submenu and its fast item.
+            if (openMenu()->title() != settings->text())
+                press(Qt::Key_Right);
+            QTRY_VERIFY(openMenu() && openMenu()->title() == settings->text());
+            while (openMenu()->activeAction() != settings->menu()->actions().at(2))
+                press(Qt::Key_Down);
+            press(Qt::Key_Right);
+            QTRY_VERIFY(openMenu() && openMenu()->activeAction() == t.ui().MnuSpeedSlowItem);
+            press(Qt::Key_Up); // round to the fast item
+            press(Qt::Key_Return);
+            QTRY_VERIFY(!openMenu());
+            QVERIFY(t.ui().MnuSpeedFastItem->isChecked());
+        } else if (step == "alt") {
+            QTest::keyPress(&t.window, Qt::Key_Alt);
+            QTest::keyRelease(&t.window, Qt::Key_Alt, Qt::AltModifier);
+        }
+    }
     t.type("1");
     QCOMPARE(reading::quotient(t.board()), QStringLiteral("1"));
+    QCOMPARE(t.state().State, StateMultiply);
 }
 
 void MenusByKeyboardAndMoving::dragMovesOnlyFromEmptyParts_data() {

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is given to read: the board's description in Greek
-// reading order, the current step, and what is announced after each change.
+// reading order, the current step, and what is told after each change, in its
+// place among the cues and pauses.
+#include "AboutWindow.h"
 #include "BoardNarrator.h"
 #include "KeyHint.h"
 #include "SpokenElement.h"
 #include "Tutor.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 class ScreenReaderText : public QObject {
     Q_OBJECT
@@ -15,6 +19,8 @@ private Q_SLOTS:
     void boardRead();
     void hintAnnounced();
     void quietUntilAReaderStarts();
+    void nothingToldAgainWhenShownAgain();
+    void names();
 };
 
 namespace {
@@ -23,6 +29,21 @@ namespace {
 void readerStarts() {
     QAccessible::setActive(true);
 }
+
+// The cues and pauses and what was told, in the order they came.
+class Heard {
+public:
+    explicit Heard(Tutor& t) : t(t) {
+        QObject::connect(&t.board().narrator(), &BoardNarrator::told, &t.window,
+                         [this](const QString& text) { lines << QStringLiteral("told:") + text; });
+        t.feedback.onEvent = [this] { lines << this->t.feedback.trace().last(); };
+    }
+    void clear() { lines.clear(); }
+    QStringList lines;
+
+private:
+    Tutor& t;
+};
 
 const QString asks = QStringLiteral("Βήμα: 2. Ρωτώ πόσες φορές χωράει");
 } // namespace
@@ -33,56 +54,112 @@ void ScreenReaderText::boardRead_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("help");
     QTest::addColumn<QString>("described");
-    QTest::addColumn<QString>("announced"); // after the last key or click
+    QTest::addColumn<QStringList>("heard"); // after the last key or click
 
-    QTest::newRow("84/7 at the first digit")
+    const QString pause = QStringLiteral("pause:1e-05");
+    const QString slow = QStringLiteral("pause:2e-05");
+    QTest::newRow("84/7 the flag")
         << "84"
         << "7"
         << "" << false << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. " + asks
-        << "Βήμα: 1.Τονίζω. Τονισμένα ψηφία 8. " + asks;
-    QTest::newRow("84/7 after a row and the bring-down")
+        << QStringList{"told:1.Τονίζω",
+                       "cue:allagi.wav",
+                       pause,
+                       "told:Τονισμένα ψηφία 8",
+                       "cue:tonos.wav",
+                       pause,
+                       "told:2. Ρωτώ πόσες φορές χωράει",
+                       pause};
+    QTest::newRow("84/7 the quotient digit")
+        << "84"
+        << "7"
+        << "1" << false
+        << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Βήμα: 4. Πολλαπλασιάζω"
+        << QStringList{
+               "told:3. Το γράφω στο πηλίκο", pause, "cue:tografo.wav", "told:Πηλίκο 1", pause,
+               "told:4. Πολλαπλασιάζω",       pause, "told:7 επί 1"};
+    QTest::newRow("84/7 the column subtracted")
+        << "84"
+        << "7"
+        << "1 7" << false
+        << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Γινόμενο 7. Βήμα: 5. Αφαιρώ"
+        << QStringList{"cue:type.wav", "told:Γινόμενο 7",        pause, "told:5. Αφαιρώ", pause,
+                       "cue:Line.wav", "told:μονάδες: 8 μείον 7"};
+    QTest::newRow("84/7 the check and the bring-down")
         << "84"
         << "7"
         << "1 7 1" << false
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 84. Πηλίκο 1. Γινόμενο 7, υπόλοιπο 14. " +
                asks
-        << "Γινόμενο 7, υπόλοιπο 1. Βήμα: 6. Ελέγχω. Βήμα: 1.Τονίζω - κατεβάζω. "
-           "Τονισμένα ψηφία 84. Γινόμενο 7, υπόλοιπο 14. " +
-               asks;
+        << QStringList{"cue:type.wav",
+                       "told:Υπόλοιπο 1",
+                       "told:6. Ελέγχω",
+                       pause,
+                       pause,
+                       "cue:fora.wav",
+                       slow,
+                       "told:1.Τονίζω - κατεβάζω",
+                       "told:Τονισμένα ψηφία 84",
+                       "cue:tonos.wav",
+                       slow,
+                       "told:Υπόλοιπο 14",
+                       "told:2. Ρωτώ πόσες φορές χωράει"};
     QTest::newRow("98/7 with a carry")
         << "98"
         << "7"
         << "1 7 2 4 8" << false
         << "Διαιρετέος 98, διαιρέτης 7. Τονισμένα ψηφία 98. Πηλίκο 14. Γινόμενο 7, υπόλοιπο 28. "
            "Γινόμενο 8. Κρατούμενο 2. Βήμα: 4. Πολλαπλασιάζω"
-        << "Γινόμενο 8. Κρατούμενο 2";
+        << QStringList{"cue:type.wav", "told:Γινόμενο 8", "told:Κρατούμενο 2"};
+    QTest::newRow("84/7 a refused product digit")
+        << "84"
+        << "7"
+        << "1 5" << false
+        << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Βήμα: 4. Πολλαπλασιάζω"
+        << QStringList{"told:Το 5 δεν είναι το ψηφίο που ζητείται", "cue:lathos.wav"};
     QTest::newRow("84/7 subtraction impossible")
         << "84"
         << "7"
         << "2 41" << false
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 2. Γινόμενο 14. Βήμα: 5. "
-           "Αφαιρώ. Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Πίσω, ή Βοήθεια για να δεις "
-           "γιατί"
-        << "Γινόμενο 14. Βήμα: 5. Αφαιρώ. Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Πίσω, ή "
-           "Βοήθεια για να δεις γιατί";
+           "Αφαιρώ. Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Tab για Βοήθεια και Πίσω"
+        << QStringList{"cue:type.wav",
+                       "told:Γινόμενο 14",
+                       pause,
+                       "told:5. Αφαιρώ",
+                       pause,
+                       "cue:Line.wav",
+                       "told:Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Tab για Βοήθεια και "
+                       "Πίσω",
+                       "cue:global.wav"};
     const QString help = Board::tooLargeRemainderHelp.simplified();
     QTest::newRow("108/12 remainder too large, with Help")
         << "108"
         << "12"
         << "0 8 69 21" << true
         << "Διαιρετέος 108, διαιρέτης 12. Τονισμένα ψηφία 108. Πηλίκο 8. Γινόμενο 96, υπόλοιπο "
-           "12. Λάθος ψηφίο στο πηλίκο: Πολύ μεγάλο υπόλοιπο. Πίσω, ή Βοήθεια για να δεις γιατί. "
-           "12 = 12. Αύξησε το πηλίκο ανάλογα ... Περισσότερες Πληροφορίες: " +
+           "12. Λάθος ψηφίο στο πηλίκο: Πολύ μεγάλο υπόλοιπο. Tab για Βοήθεια και Πίσω. "
+           "12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα ... Περισσότερες Πληροφορίες: " +
                help
-        << "12 = 12. Αύξησε το πηλίκο ανάλογα ... Περισσότερες Πληροφορίες: " + help;
+        << QStringList{"told:12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα ... Περισσότερες "
+                       "Πληροφορίες: " +
+                       help};
     QTest::newRow("84/7 finished")
         << "84"
         << "7"
         << "1 7 1 2 41 0" << false
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 84. Πηλίκο 12. Γινόμενο 7, υπόλοιπο 14. "
            "Γινόμενο 14, υπόλοιπο 0"
-        << "Γινόμενο 14, υπόλοιπο 0. Βήμα: 6. Ελέγχω. Η διαίρεση τελείωσε: 84 διά 7 κάνει 12, "
-           "υπόλοιπο 0";
+        << QStringList{"cue:type.wav",
+                       "told:Υπόλοιπο 0",
+                       "told:6. Ελέγχω",
+                       slow,
+                       slow,
+                       "cue:fora.wav",
+                       slow,
+                       "cue:telos.wav",
+                       "told:Η διαίρεση τελείωσε: 84 διά 7 κάνει 12, υπόλοιπο 0. Ο κέρσορας "
+                       "είναι πάλι στο Διαιρετέο"};
 }
 
 void ScreenReaderText::boardRead() {
@@ -91,21 +168,31 @@ void ScreenReaderText::boardRead() {
     QFETCH(QString, keys);
     QFETCH(bool, help);
     QFETCH(QString, described);
-    QFETCH(QString, announced);
+    QFETCH(QStringList, heard);
     Tutor t;
     readerStarts();
     BoardNarrator& narrator = t.board().narrator();
     QVERIFY(!narrator.group()->isVisibleTo(&t.window));
-    t.begin(dividend, divisor);
-    t.type(keys);
-    if (help)
+    t.start(dividend, divisor);
+    Heard told(t);
+    t.click(t.ui().Cmd_flag);
+    const QStringList words = keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        for (const QChar d : word) {
+            told.clear();
+            t.type(QString(d));
+        }
+    }
+    if (help) {
+        told.clear();
         t.click(t.board().Cmd_Help);
+    }
 
     QCOMPARE(narrator.group()->accessibleName(), QStringLiteral("Διαίρεση"));
     QCOMPARE(narrator.group()->role(), QAccessible::Grouping);
     QVERIFY(narrator.group()->isVisibleTo(&t.window));
     QCOMPARE(narrator.group()->accessibleDescription(), described);
-    QCOMPARE(narrator.lastAnnouncement(), announced);
+    QCOMPARE(told.lines, heard);
     // The highlighted step label, and only that one, says it is the current step.
     for (int i = t.board().Label1.first; i <= t.board().Label1.last; ++i) {
         const QLabel& step = t.board().Label1(i);
@@ -140,8 +227,72 @@ void ScreenReaderText::quietUntilAReaderStarts() {
              QStringLiteral("Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Γινόμενο 7. "
                             "Βήμα: 5. Αφαιρώ"));
     QVERIFY(narrator.lastAnnouncement().isEmpty());
+    Heard told(t);
     t.type("1");
-    QVERIFY(narrator.lastAnnouncement().startsWith(QStringLiteral("Γινόμενο 7, υπόλοιπο 1")));
+    QCOMPARE(told.lines.value(1), QStringLiteral("told:Υπόλοιπο 1"));
+}
+
+// The window hidden behind the about window, or minimised, shows its children
+// again when it comes back; none of the notices told before is shown again.
+void ScreenReaderText::nothingToldAgainWhenShownAgain() {
+    Tutor t;
+    readerStarts();
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+    t.begin("84", "7");
+    t.type("1 7");
+    BoardNarrator& narrator = t.board().narrator();
+    QVERIFY(narrator.noticesShown() > 0);
+    const QString last = narrator.lastAnnouncement();
+    Heard told(t);
+    t.ui().MnuInfoAutorItem->trigger();
+    QVERIFY(!t.window.isVisible());
+    QCOMPARE(narrator.noticesShown(), 0);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* about = qobject_cast<AboutWindow*>(w); about && about->isVisible())
+            about->close();
+    QVERIFY(t.window.isVisible());
+    QCOMPARE(narrator.noticesShown(), 0);
+    QVERIFY(told.lines.isEmpty());
+    // The next change is told, and only it.
+    t.type("1");
+    QCOMPARE(told.lines.value(1), QStringLiteral("told:Υπόλοιπο 1"));
+    QCOMPARE(narrator.noticesShown(), int(told.lines.filter(QStringLiteral("told:")).size()));
+    QVERIFY(last != narrator.lastAnnouncement());
+}
+
+// What has no words on screen has them for a screen reader.
+void ScreenReaderText::names() {
+    Tutor t;
+    QCOMPARE(t.ui().Txt_info1->accessibleName(), QStringLiteral("Εισαγωγή"));
+    QCOMPARE(t.ui().Txt_info2->accessibleName(), QStringLiteral("Προσοχή"));
+    AboutWindow about(t.window);
+    QCOMPARE(about.Image1->accessibleDescription(), AboutWindow::pictureText);
+    QVERIFY(AboutWindow::pictureText.contains(QStringLiteral("Αφιερώνεται στους μαθητές")));
+    about.close();
+
+    // Every tickable menu item says whether it is ticked, unticked ones too.
+    const auto described = [](QAction* item) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(item);
+        return read && read->state().checkable && read->state().checked == item->isChecked()
+                   ? read->text(QAccessible::Description)
+                   : QStringLiteral("(not read as tickable)");
+    };
+    const QString ticked = QStringLiteral("επιλεγμένο");
+    const QString unticked = QStringLiteral("μη επιλεγμένο");
+    QCOMPARE(described(t.ui().mnuCustomItem), ticked);
+    QCOMPARE(described(t.ui().MnuRandomItem), unticked);
+    QCOMPARE(described(t.ui().MnuspeedNormalItem), ticked);
+    QCOMPARE(described(t.ui().MnuSpeedSlowItem), unticked);
+    QCOMPARE(described(t.ui().MnuOnScreenKeypadItem), unticked);
+    QCOMPARE(described(t.ui().MnuAllDigitKeysItem), unticked);
+    t.ui().MnuAllDigitKeysItem->trigger();
+    QCOMPARE(described(t.ui().MnuAllDigitKeysItem), ticked);
+    t.ui().MnuSpeedSlowItem->trigger();
+    QCOMPARE(described(t.ui().MnuSpeedSlowItem), ticked);
+    QCOMPARE(described(t.ui().MnuspeedNormalItem), unticked);
+    QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(t.ui().MnuInfoAutorItem);
+    QVERIFY(!plain || plain->text(QAccessible::Description).isEmpty());
 }
 
 QTEST_MAIN(ScreenReaderText)

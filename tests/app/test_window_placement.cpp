@@ -9,6 +9,8 @@
 
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -41,16 +43,25 @@ int showWindow(int argc, char** argv) {
     return 0;
 }
 
-// The child's part: the window's frame and the keypad's, opened during an exercise.
+// The child's part: the window's frame and the keypad's, opened during an
+// exercise, and how much of the places to keep clear it covers on the screen.
 int showKeypad(int argc, char** argv) {
     QApplication app(argc, argv);
     Tutor t;
     t.begin("987654", "3");
     t.window.chooseOnScreenKeypad(true);
     const QRect frame = t.window.frameGeometry();
-    const QRect keypad = t.window.onScreenKeypad().frameGeometry();
-    std::printf("%d %d %d %d %d %d %d %d\n", frame.x(), frame.y(), frame.width(), frame.height(),
-                keypad.x(), keypad.y(), keypad.width(), keypad.height());
+    OnScreenKeypad& pad = t.window.onScreenKeypad();
+    const QRect keypad = pad.frameGeometry();
+    const QRect screen = t.window.screen()->availableGeometry();
+    int covered = 0;
+    for (const QRect& place : t.window.placesToKeepClear()) {
+        const QRect hidden = keypad & place & screen;
+        covered += hidden.isEmpty() ? 0 : hidden.width() * hidden.height();
+    }
+    std::printf("%d %d %d %d %d %d %d %d %d %d\n", frame.x(), frame.y(), frame.width(),
+                frame.height(), keypad.x(), keypad.y(), keypad.width(), keypad.height(), covered,
+                pad.button(0)->height());
     return 0;
 }
 
@@ -120,24 +131,35 @@ void WindowPlacementTest::placement() {
 }
 
 // Beside the window wherever the screen has room for both, a school projector's
-// 1024 x 768 among them; over the window's lower right only where it has not.
+// 1024 x 768 among them; on smaller screens wholly on the screen, clear of
+// Start, the flag, Back, Help and the rows being written, its keys still
+// fingertips.
 void WindowPlacementTest::keypad_data() {
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<bool>("beside");
     QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << true;
     QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << true;
     QTest::newRow("800x600") << QRect(0, 0, 800, 600) << false;
+    QTest::newRow("640x480") << QRect(0, 0, 640, 480) << false;
+    QTest::newRow("320x240") << QRect(0, 0, 320, 240) << false;
+    QTest::newRow("320x240 right of another screen") << QRect(1920, 0, 320, 240) << false;
 }
 
 void WindowPlacementTest::keypad() {
     QFETCH(QRect, screen);
     QFETCH(bool, beside);
     const QList<int> numbers = childOnScreen(screen, kKeypadOption);
-    QCOMPARE(numbers.size(), 8);
+    QCOMPARE(numbers.size(), 10);
     const QRect frame(numbers[0], numbers[1], numbers[2], numbers[3]);
     const QRect keypad(numbers[4], numbers[5], numbers[6], numbers[7]);
-    QVERIFY(screen.contains(keypad));
+    QVERIFY2(screen.contains(keypad), qPrintable(QStringLiteral("keypad at %1,%2 %3x%4")
+                                                     .arg(keypad.x())
+                                                     .arg(keypad.y())
+                                                     .arg(keypad.width())
+                                                     .arg(keypad.height())));
     QCOMPARE(!keypad.intersects(frame), beside);
+    QCOMPARE(numbers[8], 0); // pixels of the places to keep clear it covers
+    QVERIFY(numbers[9] >= OnScreenKeypad::smallestButtonSide);
 }
 
 int main(int argc, char** argv) {

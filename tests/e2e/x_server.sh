@@ -41,6 +41,8 @@ fail() {
 
 # A free display number, chosen by the server itself.
 start_x_server() { # WIDTHxHEIGHTxDEPTH
+    # A second server's number must not be read from the first one's file.
+    rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local _

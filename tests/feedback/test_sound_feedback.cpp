@@ -9,12 +9,16 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -73,6 +77,24 @@ bool WriteTone(const QString& path, int format, int channels, int rate, sf_count
     return ok;
 }
 
+// Reads what the device writes into the FIFO until the device is done with every cue and
+// nothing more comes, or for five seconds at most; returns the bytes read.
+qint64 Drain(int fifo, const SoundFeedback& fb) {
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(5);
+    qint64 total = 0;
+    while (Clock::now() < giveUp) {
+        pollfd ready{fifo, POLLIN, 0};
+        ::poll(&ready, 1, 50);
+        char buffer[4096];
+        const ssize_t got = ::read(fifo, buffer, sizeof buffer);
+        if (got > 0)
+            total += got;
+        else if (fb.deviceIdle())
+            break;
+    }
+    return total;
+}
+
 } // namespace
 
 // The cues need a QApplication for QApplication::beep().
@@ -87,6 +109,7 @@ private Q_SLOTS:
     void validCueLastsAtLeastItsLength();
     void productionBoundCutsNoRealCue();
     void pauseNeverEndsEarly();
+    void deviceThatHangsHoldsTheLessonOnceAndIsUsedAgainWhenItAnswers();
 
 private:
     bool alsaMappedAtStart = true;
@@ -200,6 +223,68 @@ void SoundFeedbackTest::pauseNeverEndsEarly() {
         fb.Pause(days);
         QVERIFY2(SecondsSince(start) >= days * 86400, qPrintable(QString::number(days)));
     }
+}
+
+// ALSA's file plugin into a FIFO opens it as the device opens, and blocks there until the FIFO
+// has a reader: a device that hangs in a call no timeout reaches. Last, since the sound thread
+// of its last cue stays in that call until the process ends.
+void SoundFeedbackTest::deviceThatHangsHoldsTheLessonOnceAndIsUsedAgainWhenItAnswers() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fifo = dir.filePath("device");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString config = dir.filePath("asound.conf");
+    QVERIFY(wav::writeBytes(config, QStringLiteral("pcm.!default {\n"
+                                                   "    type file\n"
+                                                   "    slave.pcm { type null }\n"
+                                                   "    file \"%1\"\n"
+                                                   "    format raw\n"
+                                                   "}\n")
+                                        .arg(fifo)
+                                        .toUtf8()));
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(config));
+    const QString path = dir.filePath("tone.wav");
+    constexpr int kFrames = 1600; // 0.2 s, 3200 bytes
+    QVERIFY(WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, kFrames));
+    constexpr double kLength = 0.2;
+    const double bound =
+        kLength + std::chrono::duration<double>(SoundFeedback::deviceAllowance).count();
+
+    auto fb = std::make_unique<SoundFeedback>();
+    // Nobody reads: the first cue waits its length and the allowance, the next two only their
+    // length, in silence.
+    Clock::time_point start = Clock::now();
+    for (int cue = 0; cue < 3; ++cue)
+        fb->PlayCue(path);
+    double took = SecondsSince(start);
+    QVERIFY2(took >= 3 * kLength && took < 3 * bound + 0.5, qPrintable(QString::number(took)));
+    QCOMPARE(fb->unanswered(), 1);
+    QCOMPARE(fb->silent(), 2);
+    QCOMPARE(fb->alerts(), 0);
+    QVERIFY(!fb->deviceIdle());
+
+    // A reader comes: the device takes the first cue whole, and the next cue is played again.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QCOMPARE(Drain(reader, *fb), qint64(2 * kFrames));
+    QVERIFY(fb->deviceIdle());
+    start = Clock::now();
+    fb->PlayCue(path);
+    took = SecondsSince(start);
+    QVERIFY2(took >= kLength && took < bound + 0.5, qPrintable(QString::number(took)));
+    QCOMPARE(Drain(reader, *fb), qint64(2 * kFrames));
+    QCOMPARE(fb->unanswered(), 1);
+    QCOMPARE(fb->silent(), 2);
+
+    // The reader goes: the device hangs again, and the feedback still ends within a second.
+    ::close(reader);
+    fb->PlayCue(path);
+    QCOMPARE(fb->unanswered(), 2);
+    start = Clock::now();
+    fb.reset();
+    took = SecondsSince(start);
+    QVERIFY2(took < 1.0, qPrintable(QString::number(took)));
+    qunsetenv("ALSA_CONFIG_PATH");
 }
 
 QTEST_MAIN(SoundFeedbackTest)

@@ -11,6 +11,8 @@ class CommandLineTest : public QObject {
 private Q_SLOTS:
     void answer_data();
     void answer();
+    void writeFailureIsSaid_data();
+    void writeFailureIsSaid();
 };
 
 void CommandLineTest::answer_data() {
@@ -145,6 +147,45 @@ void CommandLineTest::answer() {
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("r.sqlite"))));
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("record.sqlite"))));
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral(".local"))));
+}
+
+// An answer that cannot be written is not taken for given: said on standard
+// error, in Greek, with a non-zero status.
+void CommandLineTest::writeFailureIsSaid_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("redirection"); // of standard output, in the shell's words
+    QTest::addColumn<QString>("err");
+    const QString full = QStringLiteral("δεν υπάρχει άλλος χώρος στη συσκευή\n");
+    const QString closed = QStringLiteral("η έξοδος είναι κλειστή\n");
+    QTest::newRow("--help into a full device")
+        << "--help"
+        << ">/dev/full" << QStringLiteral("η βοήθεια στην τυπική έξοδο: ") + full;
+    QTest::newRow("--version into a full device")
+        << "--version"
+        << ">/dev/full" << QStringLiteral("η έκδοση στην τυπική έξοδο: ") + full;
+    QTest::newRow("--help with standard output closed")
+        << "--help"
+        << ">&-" << QStringLiteral("η βοήθεια στην τυπική έξοδο: ") + closed;
+    QTest::newRow("--version with standard output closed")
+        << "-v"
+        << ">&-" << QStringLiteral("η έκδοση στην τυπική έξοδο: ") + closed;
+}
+
+void CommandLineTest::writeFailureIsSaid() {
+    QFETCH(QString, option);
+    QFETCH(QString, redirection);
+    QFETCH(QString, err);
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no /dev/full");
+    QProcess program;
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" ") + redirection,
+                   QStringLiteral(VELMORA_PROGRAM), option});
+    QVERIFY(program.waitForFinished(30000));
+    const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 1, qPrintable(stdErr));
+    QCOMPARE(stdErr, QStringLiteral("velmora: δεν γράφτηκε ") + err);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

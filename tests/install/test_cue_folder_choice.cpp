@@ -15,15 +15,25 @@ private Q_SLOTS:
 };
 
 void CueFolderChoiceTest::choice_data() {
-    QTest::addColumn<QString>("workingSound"); // "folder", "file" or "none"
+    // "cues" (a folder with the nine cues), "one cue", "empty" or "music" (a folder with other
+    // files, one of them a WAV file), "file" or "none"
+    QTest::addColumn<QString>("workingSound");
     QTest::addColumn<bool>("installed");
     QTest::addColumn<bool>("relocated");
     QTest::addColumn<QString>("expected"); // "working" or "installed"
 
     QTest::newRow("working folder with sound/, installed too")
-        << "folder" << true << false << "working";
+        << "cues" << true << false << "working";
     QTest::newRow("working folder with sound/, nothing installed")
-        << "folder" << false << false << "working";
+        << "cues" << false << false << "working";
+    QTest::newRow("working folder's sound/ holds one of the cues, installed too")
+        << "one cue" << true << false << "working";
+    QTest::newRow("working folder's sound/ is empty, installed layout")
+        << "empty" << true << false << "installed";
+    QTest::newRow("working folder's sound/ holds a pupil's music, installed layout")
+        << "music" << true << false << "installed";
+    QTest::newRow("working folder's sound/ holds a pupil's music, nothing installed")
+        << "music" << false << false << "working";
     QTest::newRow("working folder without sound/, installed layout")
         << "none" << true << false << "installed";
     QTest::newRow("working folder without sound/, relocated prefix")
@@ -44,8 +54,23 @@ void CueFolderChoiceTest::choice() {
     QVERIFY(root.isValid());
     const QString working = root.filePath("home/pupil");
     QVERIFY(QDir().mkpath(working));
-    if (workingSound == "folder")
+    const auto put = [&](const QString& name) {
+        QFile file(working + "/sound/" + name);
+        return file.open(QIODevice::WriteOnly);
+    };
+    if (workingSound != "file" && workingSound != "none")
         QVERIFY(QDir().mkpath(working + "/sound"));
+    if (workingSound == "cues")
+        for (const char* name : {"allagi.wav", "tonos.wav", "tografo.wav", "type.wav", "lathos.wav",
+                                 "Line.wav", "global.wav", "fora.wav", "telos.wav"})
+            QVERIFY(put(name));
+    if (workingSound == "one cue")
+        QVERIFY(put("telos.wav"));
+    if (workingSound == "music") {
+        QVERIFY(put("song.mp3"));
+        QVERIFY(put("Telos.wav")); // not the cue: names are matched exactly
+        QVERIFY(QDir().mkpath(working + "/sound/type.wav")); // a folder, not a cue
+    }
     if (workingSound == "file") {
         QFile file(working + "/sound");
         QVERIFY(file.open(QIODevice::WriteOnly));

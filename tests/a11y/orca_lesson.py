@@ -1,0 +1,301 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A blind pupil works 84 / 7 with Orca: a wrong quotient digit, Help, Back,
+the right digits to the end, then the about window opened and closed; what
+Orca said is read from speech-dispatcher's log.
+
+    orca_lesson.py VELMORA_BINARY SPEECH_LOG WORK_FOLDER [PROGRAM OPTIONS...]
+
+Run inside a private D-Bus session under an X server; see test_orca.sh.
+"""
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+import pyatspi  # noqa: E402
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+class Speech:
+    """What the reader said, as speech-dispatcher's output module logged it."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def utterances(self):
+        """(start time, text, spoken whole) for each utterance so far."""
+        said = []
+        with open(self.path, encoding="utf-8") as log:
+            for line in log:
+                kind, _, rest = line.rstrip("\n").partition(" ")
+                if kind == "start":
+                    when, _, text = rest.partition(" ")
+                    said.append([float(when), text.strip(), False])
+                elif kind == "end" and said:
+                    said[-1][2] = True
+        return said
+
+    def since(self, moment):
+        return [u for u in self.utterances() if u[0] >= moment]
+
+    def wait_for(self, moment, words, seconds=20):
+        """Waits until the reader has begun to say words after moment."""
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            if any(words in text for _, text, _ in self.since(moment)):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def wait_quiet(self, seconds=1.0, longest=30):
+        """Waits until the reader has said nothing new for a while and is done."""
+        until = time.monotonic() + longest
+        count = -1
+        quiet_since = time.monotonic()
+        while time.monotonic() < until:
+            said = self.utterances()
+            if len(said) != count:
+                count = len(said)
+                quiet_since = time.monotonic()
+            elif time.monotonic() - quiet_since >= seconds and (not said or said[-1][2]
+                                                                  or time.monotonic() - quiet_since > 8):
+                return
+            time.sleep(0.05)
+
+
+def switch_on_screen_reader():
+    """What the desktop does when the pupil turns the screen reader on."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    for name in ("IsEnabled", "ScreenReaderEnabled"):
+        bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                      GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", True))),
+                      None, Gio.DBusCallFlags.NONE, 5000, None)
+
+
+def find_application(name):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def named(app, role, name):
+    return [n for n in walk(app) if n.getRole() == role and n.name == name]
+
+
+def wait(seconds, condition):
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        try:
+            if condition():
+                return True
+        except GLib.GError:
+            pass
+        time.sleep(0.1)
+    return False
+
+
+keys = []  # (time, what was pressed)
+
+
+def wait_idle(pid, seconds=0.6, longest=40):
+    """Waits until the program's main thread has waited in its event loop for a
+    while, as a pupil waits for the tutor to be done: in a cue or a pause it
+    sleeps on the clock instead."""
+    until = time.monotonic() + longest
+    idle_since = None
+    while time.monotonic() < until:
+        try:
+            with open("/proc/%d/task/%d/wchan" % (pid, pid)) as f:
+                where = f.read()
+        except OSError:
+            return
+        if "poll" in where or "select" in where:
+            idle_since = idle_since or time.monotonic()
+            if time.monotonic() - idle_since >= seconds:
+                return
+        else:
+            idle_since = None
+        time.sleep(0.02)
+
+
+def press(*names):
+    for name in names:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+        keys.append((time.time(), name))
+
+
+def click(accessible, what):
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+    keys.append((time.time(), what))
+    # Away from the board again, as a pupil's hand leaves the mouse.
+    subprocess.run(["xdotool", "mousemove", "0", "799"], check=True)
+
+
+def focused_name(app):
+    for node in walk(app):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node.name
+    return None
+
+
+def transcript(speech, since):
+    """Each utterance with its time from the key before it."""
+    lines = []
+    said = speech.since(since)
+    for when, text, whole in said:
+        before = [k for k in keys if k[0] <= when]
+        key_time, key = before[-1] if before else (since, "start")
+        lines.append("%6.2f s after %-10s %s%s" % (when - key_time, key, text,
+                                                   "" if whole else "  [cut off]"))
+    return lines
+
+
+def main():
+    program, log, work = sys.argv[1], sys.argv[2], sys.argv[3]
+    options = sys.argv[4:]
+    speech = Speech(log)
+    switch_on_screen_reader()
+    helpers = []
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    helpers.append(wm)
+    orca = subprocess.Popen(["orca", "--replace", "--debug-file=%s/orca-debug.txt" % work],
+                            stdout=open(os.path.join(work, "orca.out"), "w"),
+                            stderr=subprocess.STDOUT)
+    helpers.append(orca)
+    tutor = None
+    try:
+        if not speech.wait_for(0, "", seconds=30):
+            check(False, "Orca speaks within 30s (see %s/orca.out)" % work)
+            return
+        speech.wait_quiet()
+        begun = time.time()
+        tutor = subprocess.Popen([program] + options)
+        if not wait(30, lambda: find_application("velmora") is not None):
+            check(False, "the program shows up on the accessibility bus within 30s")
+            return
+        app = find_application("velmora")
+        start = named(app, pyatspi.ROLE_PUSH_BUTTON, "Έναρξη")[0]
+        check(wait(10, lambda: start.getState().contains(pyatspi.STATE_FOCUSED)),
+              "Start holds the focus when the window opens")
+        speech.wait_quiet()
+
+        press("Tab", "8", "4", "Tab", "7", "Return")
+        flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Φύγαμε")[0]
+        check(wait(10, lambda: flag.getState().contains(pyatspi.STATE_SHOWING)),
+              "Enter starts the exercise and shows the flag")
+        speech.wait_quiet()
+        exercise = time.time()
+        click(flag, "the flag")
+        wait_idle(tutor.pid)
+        speech.wait_quiet()
+
+        check(speech.wait_for(begun, "αναγνώστης οθόνης κρατά", seconds=1),
+              "Orca said, as the exercise began, that the main row's digits answer")
+        # The pupil's digits on the main row, each after the tutor is done with
+        # the last; 2 is too large.
+        for key in ["2", "4", "1"]:
+            press(key)
+            wait_idle(tutor.pid)
+            speech.wait_quiet()
+        check(wait(10, lambda: focused_name(app) == "Πίσω"), "Back holds the focus")
+        press("Tab")
+        speech.wait_quiet()
+        check(focused_name(app) == "Βοήθεια", "Tab reaches Help (focus on %r)" % focused_name(app))
+        # The help text is long; the pupil goes on once it has begun.
+        press("space")
+        wait_idle(tutor.pid)
+        speech.wait_for(keys[-1][0], "Περισσότερες Πληροφορίες", seconds=10)
+        time.sleep(1)
+        for _ in range(4):
+            if focused_name(app) == "Πίσω":
+                break
+            press("Tab")
+            speech.wait_quiet()
+        check(focused_name(app) == "Πίσω", "Tab reaches Back after Help")
+        press("space")
+        speech.wait_quiet()
+        for key in ["1", "7", "1", "2", "4", "1", "0"]:
+            press(key)
+            wait_idle(tutor.pid)
+            speech.wait_quiet()
+        speech.wait_for(exercise, "τελείωσε", seconds=10)
+        speech.wait_quiet()
+        finished = time.time()
+
+        # The about window, from the menus by the keyboard, and back.
+        press("F10", "Right", "Right", "Down", "Return")
+        speech.wait_for(keys[-1][0], "Αφιερώνεται", seconds=10)
+        press("Escape")
+        speech.wait_quiet(seconds=3)
+        closed = keys[-1][0]
+
+        print("What Orca said, from the window's opening on:")
+        for line in transcript(speech, begun):
+            print("  " + line)
+        said = [text for _, text, _ in speech.since(begun)]
+        everything = " | ".join(said)
+        for words, what in [
+            ("Διαιρετέος 84, διαιρέτης 7", "the pair"),
+            ("Τονίζω", "step 1"),
+            ("Ρωτώ πόσες φορές χωράει", "step 2"),
+            ("Το γράφω στο πηλίκο", "step 3"),
+            ("Πολλαπλασιάζω", "step 4"),
+            ("Αφαιρώ", "step 5"),
+            ("Ελέγχω", "step 6"),
+            ("Η αφαίρεση δε γίνεται", "why the quotient digit is wrong"),
+            ("14 είναι μεγαλύτερο από 8", "the comparison in words"),
+            ("7 επί 2", "the two digits multiplied"),
+            ("μονάδες: 4 μείον 4", "the column subtracted"),
+            ("Μείωσε το πηλίκο", "what to do about it"),
+            ("Η διαίρεση τελείωσε: 84 διά 7 κάνει 12, υπόλοιπο 0", "the result"),
+        ]:
+            check(words in everything, "Orca said %s (%r)" % (what, words))
+        lesson = [text for when, text, _ in speech.since(begun) if when < finished]
+        check(not any("Review" in text or "review" in text for text in lesson),
+              "Orca took no key of the lesson for its own review commands")
+        after = [text for when, text, _ in speech.since(closed + 0.3)]
+        told_again = [t for t in after if any(w in t for w in ("Πηλίκο", "Γινόμενο", "Βήμα",
+                                                             "υπόλοιπο", "τελείωσε"))]
+        check(not told_again, "nothing of the lesson is told again after the about window "
+              "closes (told: %r)" % told_again)
+    finally:
+        if tutor:
+            tutor.kill()
+            tutor.wait()
+        for helper in reversed(helpers):
+            helper.terminate()
+            try:
+                helper.wait(5)
+            except subprocess.TimeoutExpired:
+                helper.kill()
+                helper.wait()
+
+    if failures:
+        print("%d failed" % len(failures))
+        sys.exit(1)
+
+
+main()

@@ -1,0 +1,217 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A quick pupil who types the right digits of random exercises with the
+accessibility bus running and a client listening, with a random distraction
+before a third of them: every right digit must reach the lesson, so every
+exercise must finish.
+
+    scripted_pupil.py VELMORA_BINARY [SEED]
+
+Run inside a private D-Bus session under an X server; see test_accessibility.sh.
+"""
+import random
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+import pyatspi  # noqa: E402
+
+KEYPAD_CODES = [90, 87, 88, 89, 83, 84, 85, 79, 80, 81]
+EXERCISES = 9
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def pump(seconds):
+    context = GLib.MainContext.default()
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def wait_for(seconds, condition):
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        pump(0.05)
+        try:
+            if condition():
+                return True
+        except GLib.GError:
+            pass
+    return False
+
+
+def switch_on_accessibility():
+    """A client that wants the accessibility bus, as a screen reader would."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, 5000, None)
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def named(app, role, name):
+    return [n for n in walk(app) if n.getRole() == role and n.name == name]
+
+
+def keys_for(dividend, divisor):
+    """The right digits of dividend / divisor in the order the lesson asks them:
+    each quotient digit, then its product and its difference, units first."""
+    text = str(dividend)
+    taken = len(str(divisor))
+    group = int(text[:taken])
+    keys = []
+    if group < divisor:
+        keys.append(0)
+        group = int(text[:taken + 1])
+        taken += 1
+    while True:
+        digit = group // divisor
+        keys.append(digit)
+        if digit:
+            product = digit * divisor
+            keys += [int(c) for c in reversed(str(product))]
+            group -= product
+            keys += [int(c) for c in reversed(str(group))]
+        if taken == len(text):
+            return keys
+        group = group * 10 + int(text[taken])
+        taken += 1
+
+
+def xdo(*args):
+    subprocess.run(["xdotool"] + list(args), check=True)
+
+
+def main():
+    program = sys.argv[1]
+    rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 19)
+    switch_on_accessibility()
+    heard = []
+
+    def listener(event):
+        heard.append(event.type)
+
+    pyatspi.Registry.registerEventListener(listener, "object:state-changed:showing",
+                                           "object:property-change:accessible-description",
+                                           "focus:")
+
+    # A screen reader hears every key first and keeps none of these; it answers
+    # only when its own loop comes round, as a busy reader does.
+    def keystroke(event):
+        heard.append("key")
+        return False
+
+    pyatspi.Registry.registerKeystrokeListener(
+        keystroke, mask=pyatspi.allModifiers(),
+        kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT), synchronous=True)
+    # No cues in the folder: each plays the desktop's alert and takes no time.
+    tutor = subprocess.Popen([program])
+    try:
+        app = None
+
+        def found():
+            nonlocal app
+            app = next((a for a in pyatspi.Registry.getDesktop(0)
+                        if a is not None and a.name == "velmora"), None)
+            return app is not None
+
+        if not wait_for(30, found):
+            check(False, "the program shows up on the accessibility bus within 30s")
+            return
+        start = named(app, pyatspi.ROLE_PUSH_BUTTON, "Έναρξη")[0]
+        flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Φύγαμε")[0]
+        group = named(app, pyatspi.ROLE_PANEL, "Διαίρεση")[0]
+        speed = named(app, pyatspi.ROLE_MENU_ITEM, "Γρήγορη")[0]
+        check(wait_for(10, lambda: start.getState().contains(pyatspi.STATE_FOCUSED)),
+              "Start holds the focus")
+        speed.queryAction().doAction(0)
+        pump(0.5)
+        xdo("key", "Num_Lock")
+        xdo("key", "Tab")  # to the dividend box
+
+        distractions = {
+            "a click on the board": lambda: xdo("mousemove", str(board_x), str(board_y),
+                                                "click", "1"),
+            "Tab": lambda: xdo("key", "Tab"),
+            "Escape": lambda: xdo("key", "Escape"),
+            "Enter": lambda: xdo("key", "Return"),
+            "space": lambda: xdo("key", "space"),
+            "F10": lambda: xdo("key", "F10"),
+            "the about window": lambda: (xdo("key", "F10", "Right", "Right", "Return"),
+                                         time.sleep(0.3), xdo("key", "Escape")),
+            "Exit answered No": lambda: (xdo("key", "F10", "Return"), time.sleep(0.3),
+                                         xdo("key", "Escape")),
+        }
+        window = app[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        board_x = window.x + window.width * 3 // 4
+        board_y = window.y + window.height // 2
+
+        finished = 0
+        lost = []
+        distracted = rng.sample(range(EXERCISES), EXERCISES // 3)
+        for n in range(EXERCISES):
+            divisor = rng.randint(2, 9)
+            dividend = rng.randint(10, divisor * 10 - 1)
+            while int(str(dividend)[0]) >= divisor:
+                dividend = rng.randint(10, divisor * 10 - 1)
+            keys = keys_for(dividend, divisor)
+            xdo("type", "--delay", "20", str(dividend))
+            xdo("key", "Tab")
+            xdo("type", "--delay", "20", str(divisor))
+            xdo("key", "Return")
+            if not wait_for(10, lambda: flag.getState().contains(pyatspi.STATE_SHOWING)):
+                check(False, "exercise %d (%d / %d): Start shows the flag" % (n + 1, dividend,
+                                                                               divisor))
+                break
+            f = flag.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            xdo("mousemove", str(f.x + f.width // 2), str(f.y + f.height // 2), "click", "1",
+                "mousemove", "0", "0")
+            what = ""
+            if n in distracted:
+                what, act = rng.choice(sorted(distractions.items()))
+                act()
+                xdo("key", "Escape", "Escape")
+            xdo("key", "--delay", "30", *[str(KEYPAD_CODES[k]) for k in keys])
+            done = wait_for(20, lambda: start.getState().contains(pyatspi.STATE_SHOWING))
+            print("exercise %d: %d / %d, keys %s%s: %s" % (
+                n + 1, dividend, divisor, "".join(map(str, keys)),
+                ", after " + what if what else "", "finished" if done else "NOT finished"),
+                flush=True)
+            if done:
+                finished += 1
+            else:
+                lost.append("%d / %d%s" % (dividend, divisor, " after " + what if what else ""))
+                break
+            pump(0.2)
+        check(finished == EXERCISES,
+              "with the bus running, every exercise finished: %d of %d (not: %s)"
+              % (finished, EXERCISES, ", ".join(lost) or "none"))
+        check(len(heard) > 0, "the listening client heard the program's events")
+    finally:
+        tutor.kill()
+        tutor.wait()
+
+    if failures:
+        print("%d failed" % len(failures))
+        sys.exit(1)
+
+
+main()
