@@ -6,6 +6,9 @@
 # session and a private home. speech-dispatcher's output module writes each
 # utterance to a log with its time instead of to a sound card, and waits as long
 # as espeak-ng says the speech lasts, so Orca cuts speech off as it would aloud.
+# Orca is started so that no other Orca on the machine replaces it (own_orca.py):
+# suites run side by side. A failed run keeps the logs in a folder it names
+# (VELMORA_KEEP_ORCA_LOGS=1 keeps them always).
 #   test_orca.sh VELMORA_BINARY SOUND_FOLDER
 # Exits 77 (skipped) where the packages it needs are missing.
 set -euo pipefail
