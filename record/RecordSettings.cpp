@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordSettings.h"
 
+#include "PostgresLibrary.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <libpq-fe.h>
 #include <memory>
 #include <optional>
 
@@ -38,15 +39,30 @@ struct Conninfo {
     QString text;
     QString refusal;
 };
+
+// Qt's driver reads ';' as a separator of its own options.
+QString semicolonRefusal(const QString& keyword) {
+    return QStringLiteral("Η σύνδεση με τον PostgreSQL έχει «;» στην τιμή του %1, που δεν περνά "
+                          "στον οδηγό της Qt.")
+        .arg(keyword);
+}
+
 Conninfo checkedConninfo(const QString& given) {
     Conninfo result;
+    const PostgresCalls* pq = PostgresCalls::get();
+    if (!pq) {
+        // Without libpq the connection string cannot be checked, nor the server reached.
+        result.refusal = QStringLiteral("Η βιβλιοθήκη libpq του PostgreSQL δεν είναι "
+                                        "εγκατεστημένη.");
+        return result;
+    }
     char* error = nullptr;
-    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
-        PQconninfoParse(given.toUtf8().constData(), &error), &PQconninfoFree);
+    std::unique_ptr<PQconninfoOption, decltype(pq->PQconninfoFree)> options(
+        pq->PQconninfoParse(given.toUtf8().constData(), &error), pq->PQconninfoFree);
     if (!options) {
         result.refusal = QStringLiteral("Η σύνδεση με τον PostgreSQL δεν διαβάζεται: %1.")
                              .arg(error ? QString::fromUtf8(error).trimmed() : QString());
-        PQfreemem(error);
+        pq->PQfreemem(error);
         return result;
     }
     QStringList pairs;
@@ -63,18 +79,24 @@ Conninfo checkedConninfo(const QString& given) {
                 "~/.pgpass ή στο αρχείο που ορίζει το PGPASSFILE, όχι στις ρυθμίσεις.");
             return result;
         }
-        // Qt's driver reads ';' as a separator of its own options.
         if (value.contains(QLatin1Char(';'))) {
-            result.refusal =
-                QStringLiteral(
-                    "Η σύνδεση με τον PostgreSQL έχει «;» στην τιμή του %1, που δεν περνά "
-                    "στον οδηγό της Qt.")
-                    .arg(keyword);
+            result.refusal = semicolonRefusal(keyword);
             return result;
         }
         pairs << keyword + QLatin1Char('=') + conninfoValue(value);
     }
     result.text = pairs.join(QLatin1Char(' '));
+    return result;
+}
+
+// A service alone is one quoted value of our own making, so libpq, and the TLS
+// and Kerberos libraries it brings, need not be loaded at start to read it.
+Conninfo serviceConninfo(const QString& service) {
+    Conninfo result;
+    if (service.contains(QLatin1Char(';')))
+        result.refusal = semicolonRefusal(QStringLiteral("service"));
+    else
+        result.text = QLatin1String("service=") + conninfoValue(service);
     return result;
 }
 
@@ -259,8 +281,8 @@ RecordSettings readRecordSettings(const QStringList& userFiles, const QStringLis
                                      NotRecording;
             return settings;
         }
-        const Conninfo conninfo = checkedConninfo(
-            service.isEmpty() ? connection : QLatin1String("service=") + conninfoValue(service));
+        const Conninfo conninfo =
+            service.isEmpty() ? checkedConninfo(connection) : serviceConninfo(service);
         if (!conninfo.refusal.isEmpty()) {
             settings.messages << conninfo.refusal + NotRecording;
             return settings;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordStore.h"
 
+#include "PostgresLibrary.h"
 #include "PupilName.h"
 #include "RecordJson.h"
 
@@ -14,7 +15,6 @@
 #include <QUuid>
 #include <algorithm>
 #include <fcntl.h>
-#include <libpq-fe.h>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +70,25 @@ bool isPostgres(const QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QPSQL");
 }
 
+QString damagedText(const QString& file) {
+    return QStringLiteral("Το αρχείο %1 είναι χαλασμένο· μένει όπως είναι.").arg(file) +
+           NotRecording;
+}
+
+// The fields of a SQLite file's first 100 bytes that every database has the
+// same or within a few values; anything else is a file written over.
+bool soundSqliteHeader(const QByteArray& header) {
+    if (header.size() < 100)
+        return false;
+    const auto byte = [&](int at) { return static_cast<unsigned char>(header.at(at)); };
+    const unsigned pageSize = byte(16) << 8 | byte(17);
+    const bool pageSizeSound =
+        pageSize == 1 || (pageSize >= 512 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0);
+    const unsigned encoding = byte(56) << 24 | byte(57) << 16 | byte(58) << 8 | byte(59);
+    return pageSizeSound && (byte(18) == 1 || byte(18) == 2) && (byte(19) == 1 || byte(19) == 2) &&
+           byte(21) == 64 && byte(22) == 32 && byte(23) == 32 && encoding <= 3;
+}
+
 } // namespace
 
 RecordStore::RecordStore(QString connectionName) : connectionName_(std::move(connectionName)) {}
@@ -102,6 +121,21 @@ void RecordStore::note(const QSqlError& error) {
     lastError_ = error;
 }
 
+// SQLITE_CORRUPT and SQLITE_NOTADB: a page of the file is not what SQLite wrote.
+bool RecordStore::damaged() const {
+    if (isPostgres(db_) || lastError_.type() == QSqlError::NoError)
+        return false;
+    const int code = lastError_.nativeErrorCode().toInt() & 0xff;
+    return code == 11 || code == 26;
+}
+
+bool RecordStore::failIfDamaged() {
+    if (!damaged())
+        return false;
+    fail(Failure::ForThisRun, damagedText(storeName_));
+    return true;
+}
+
 // After a statement failed: true when the store itself is still there and it
 // was this statement it refused (a right, a rule of the tables), false when the
 // connection went or the store was busy.
@@ -112,8 +146,10 @@ bool RecordStore::refusedStatement() const {
         if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
                                   qstrcmp(handle.typeName(), "PGconn*") != 0))
             return false;
+        // The driver connected, so libpq is loaded already.
+        const PostgresCalls* pq = PostgresCalls::get();
         PGconn* connection = *static_cast<PGconn* const*>(handle.data());
-        return connection && PQstatus(connection) == CONNECTION_OK;
+        return pq && connection && pq->PQstatus(connection) == CONNECTION_OK;
     }
     // SQLITE_CONSTRAINT and its extended codes: the file is fine, the row is not.
     const int code = lastError_.nativeErrorCode().toInt();
@@ -141,6 +177,7 @@ bool RecordStore::open(const RecordSettings& settings) {
 
 bool RecordStore::openSqlite(const QString& file) {
     close();
+    lastError_ = QSqlError();
     storeName_ = file;
     const QFileInfo info(file);
     if (!info.exists()) {
@@ -157,12 +194,14 @@ bool RecordStore::openSqlite(const QString& file) {
         if (!f.open(QIODevice::ReadOnly))
             return fail(Failure::ForThisRun,
                         QStringLiteral("Το αρχείο %1 δεν διαβάζεται.").arg(file) + NotRecording);
-        const QByteArray header = f.read(16);
-        if (!header.isEmpty() && header != QByteArray("SQLite format 3\0", 16))
+        const QByteArray header = f.read(100);
+        if (!header.isEmpty() && !header.startsWith(QByteArray("SQLite format 3\0", 16)))
             return fail(
                 Failure::ForThisRun,
                 QStringLiteral("Το αρχείο %1 δεν είναι βάση SQLite· μένει όπως είναι.").arg(file) +
                     NotRecording);
+        if (!header.isEmpty() && !soundSqliteHeader(header))
+            return fail(Failure::ForThisRun, damagedText(file));
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(file);
@@ -172,13 +211,26 @@ bool RecordStore::openSqlite(const QString& file) {
             Failure::ForThisRun,
             QStringLiteral("Το αρχείο %1 δεν ανοίγει: %2.").arg(file, driverText(db_.lastError())) +
                 NotRecording);
-    if (pragma("quick_check(1)") != QLatin1String("ok"))
+    // The file's own table of tables, read before anything is made in it: a
+    // damaged one would otherwise look like an empty store. The rest of the file
+    // is not read through here (on a school's years of record that takes
+    // seconds at every start); a damaged page fails the statement that reads it.
+    QSqlQuery schema(db_);
+    if (!schema.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !schema.next()) {
+        note(schema.lastError());
         return fail(Failure::ForThisRun,
-                    QStringLiteral("Το αρχείο %1 είναι χαλασμένο· μένει όπως είναι.").arg(file) +
-                        NotRecording);
+                    damaged()
+                        ? damagedText(file)
+                        : QStringLiteral("Το αρχείο %1 δεν διαβάζεται: %2.").arg(file, error_) +
+                              NotRecording);
+    }
+    schema.finish();
     pragma("foreign_keys=ON");
-    if (!prepareSchema())
+    if (!prepareSchema()) {
+        if (damaged())
+            fail(Failure::ForThisRun, damagedText(file));
         return false;
+    }
     // Several tutors of one account may write at once; WAL lets them, and lets the
     // teacher read meanwhile. Only in a store known to be ours.
     if (pragma("journal_mode=WAL").toLower() != QLatin1String("wal"))
@@ -200,6 +252,7 @@ QString RecordStore::pragma(const char* text) {
 
 bool RecordStore::openPostgres(const QString& connection, const QString& name) {
     close();
+    lastError_ = QSqlError();
     storeName_ = name;
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
     // Our defaults first: what the school's connection string says wins over them.
@@ -462,8 +515,9 @@ std::optional<QStringList> RecordStore::classNames(const QString& pupilClass) {
         return std::nullopt;
     std::optional<QStringList> names = selectClassNames(pupilClass);
     if (!names) {
-        error_ = QStringLiteral("Τα ονόματα της τάξης δεν διαβάζονται από την αποθήκη %1: %2.")
-                     .arg(storeName_, error_);
+        if (!failIfDamaged())
+            error_ = QStringLiteral("Τα ονόματα της τάξης δεν διαβάζονται από την αποθήκη %1: %2.")
+                         .arg(storeName_, error_);
         return std::nullopt;
     }
     QCollator collator{QLocale(QLocale::Greek, QLocale::Greece)};
@@ -485,8 +539,9 @@ RecordStore::Added RecordStore::addPupil(const QString& pupilClass, const QStrin
     const std::optional<int> added =
         insertPupil(QUuid::createUuid().toString(QUuid::WithoutBraces), pupilClass, check.name);
     if (!added) {
-        error_ =
-            QStringLiteral("Το όνομα δεν προστέθηκε στην αποθήκη %1: %2.").arg(storeName_, error_);
+        if (!failIfDamaged())
+            error_ = QStringLiteral("Το όνομα δεν προστέθηκε στην αποθήκη %1: %2.")
+                         .arg(storeName_, error_);
         return Added::Failed;
     }
     return *added > 0 ? Added::Added : Added::AlreadyThere;
@@ -572,6 +627,9 @@ RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
             QStringLiteral("Η άσκηση δεν γράφτηκε στην αποθήκη %1: %2.").arg(storeName_, error_);
         const bool refused = refusedStatement();
         rollback();
+        // Not tried again this run: the file stays as the damage left it.
+        if (failIfDamaged())
+            return Written::Failed;
         // The pupil may be gone, or the connection: look both up afresh.
         pupilIds_.clear();
         return refused ? Written::Refused : Written::Failed;

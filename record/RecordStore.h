@@ -17,8 +17,10 @@
 // name. A connection belongs to the thread that opened it: the tutor's writer has
 // one, the teacher's program another. Opening makes the tables in a new store and
 // brings an older one up to date; a store newer than this program, a file that is
-// not a SQLite database or is damaged, is left as it is. Every statement is
-// prepared once, with bound values.
+// not a SQLite database or is damaged, is left as it is. Opening a SQLite file
+// reads its header and its table of tables, not every page; a damaged page met
+// later fails its statement and closes the store for the run, unwritten. Every
+// statement is prepared once, with bound values.
 class RecordStore {
 public:
     static constexpr int SchemaVersion = 1;
@@ -52,7 +54,8 @@ public:
 
     // Refused: the store is there but would not take this exercise (its pupil was
     // removed and may not be added, a right is missing); others may go. Failed:
-    // the store went, or was busy; try again later.
+    // the store went, or was busy; try again later, unless failure() says
+    // ForThisRun (a damaged file, closed now).
     enum class Written { Written, AlreadyStored, Invalid, Refused, Failed };
     // Writes an exercise with its steps in one transaction, finding or adding its
     // pupil. An exercise whose id the store has already is left as it is.
@@ -69,6 +72,9 @@ private:
     bool fail(Failure failure, const QString& message);
     void note(const QSqlError& error);
     bool refusedStatement() const;
+    bool damaged() const;
+    // Closes the store for this run when the last statement met a damaged page.
+    bool failIfDamaged();
     bool execScript(const QString& script);
     bool begin();
     bool commit();

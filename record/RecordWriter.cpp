@@ -198,6 +198,8 @@ void WriterThread::answer(const Task& task) {
         } else {
             Q_EMIT classNamesFailed(store_->errorMessage());
             // Most often the connection went: the next question connects afresh.
+            // A damaged file is not opened again this run.
+            refused_ = refused_ || store_->failure() == RecordStore::Failure::ForThisRun;
             store_->close();
         }
         return;
@@ -224,6 +226,7 @@ void WriterThread::answer(const Task& task) {
         break;
     case RecordStore::Added::Failed:
         Q_EMIT pupilRefused(store_->errorMessage());
+        refused_ = refused_ || store_->failure() == RecordStore::Failure::ForThisRun;
         store_->close();
         break;
     }
@@ -270,6 +273,13 @@ void WriterThread::sendWaiting(QDeadlineTimer deadline) {
                 }
                 break;
             case RecordStore::Written::Failed:
+                if (store_->failure() == RecordStore::Failure::ForThisRun) {
+                    // A damaged file: what waits stays in the outbox, the file
+                    // as it is, and the lesson goes on without the record.
+                    refused_ = true;
+                    say(store_->errorMessage());
+                    return;
+                }
                 // Most often the server has gone; connect afresh when it is time.
                 if (!saidDown_)
                     say(store_->errorMessage() +

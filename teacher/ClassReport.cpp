@@ -30,6 +30,10 @@ QFont reportFont(int tenthsOfMm, bool bold = false) {
     return font;
 }
 
+static_assert(headerHeight + tableHeaderHeight + ClassReport::rowsPerPage * rowHeight <=
+                  footerTop - 20,
+              "the table's last row reaches the footer");
+
 int columnLeft(int column) {
     if (column == 0)
         return 0;
@@ -116,7 +120,7 @@ void ClassReport::paintTablePage(QPainter& painter, int page) const {
         for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
             painter.drawText(QRect(columnLeft(c) + 10, top, columnWidth(c) - 20, rowHeight),
                              (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
-                             ClassTableModel::cellText(rows[r], c));
+                             ClassTableModel::displayText(rows[r], c));
         top += rowHeight;
     }
     painter.setPen(QPen(Qt::gray, 3));

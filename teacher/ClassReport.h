@@ -35,7 +35,8 @@ public:
     bool paint(QPagedPaintDevice& device) const;
     bool writePdf(const QString& path, QString* error) const;
 
-    static constexpr int rowsPerPage = 22;
+    // As many rows as fit between the table's header and the page's footer.
+    static constexpr int rowsPerPage = 21;
     static constexpr int chartsPerPage = 2;
 
 private:

@@ -2,6 +2,7 @@
 #include "ClassTableModel.h"
 
 #include <QCollator>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -47,10 +48,24 @@ QString ClassTableModel::headerText(int column) {
     case Backs:
         return QStringLiteral("Πίσω");
     case MedianTime:
-        return QStringLiteral("Διάμεσος χρόνος (δ)");
+        return QStringLiteral("Διάμεσος χρόνος (δευτ.)");
     default:
         return {};
     }
+}
+
+QString ClassTableModel::spokenHeaderText(int column) {
+    return column == MedianTime ? QStringLiteral("Διάμεσος χρόνος σε δευτερόλεπτα")
+                                : headerText(column);
+}
+
+bool ClassTableModel::nameBefore(const QString& a, const QString& b) {
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Greek, QLocale::Greece)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(a, b) < 0;
 }
 
 QVariant ClassTableModel::sortKey(const PupilSummary& row, int column) {
@@ -101,19 +116,26 @@ QString ClassTableModel::cellText(const PupilSummary& row, int column) {
     }
 }
 
+QString ClassTableModel::displayText(const PupilSummary& row, int column) {
+    if (column == LastDay)
+        return row.lastDay.isValid() ? row.lastDay.toString(QStringLiteral("dd/MM/yyyy"))
+                                     : QString();
+    return cellText(row, column);
+}
+
 QVariant ClassTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= summaries.size())
         return {};
     const PupilSummary& row = summaries.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(row, index.column());
+        return displayText(row, index.column());
     case Qt::TextAlignmentRole:
         return index.column() == Name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                       : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::AccessibleTextRole: {
-        const QString text = cellText(row, index.column());
-        return QStringLiteral("%1: %2").arg(headerText(index.column()),
+        const QString text = displayText(row, index.column());
+        return QStringLiteral("%1: %2").arg(spokenHeaderText(index.column()),
                                             text.isEmpty() ? QStringLiteral("κανένα") : text);
     }
     case Qt::UserRole:
@@ -139,8 +161,6 @@ void ClassTableModel::sort(int column, Qt::SortOrder order) {
     QStringList fromIds;
     for (const QModelIndex& index : from)
         fromIds << summaries.value(index.row()).id;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     const auto less = [&](const PupilSummary& a, const PupilSummary& b) {
         if (column != Name) {
             const QVariant x = sortKey(a, column), y = sortKey(b, column);
@@ -148,7 +168,7 @@ void ClassTableModel::sort(int column, Qt::SortOrder order) {
             if (dx != dy)
                 return dx < dy;
         }
-        return collator.compare(a.name, b.name) < 0;
+        return nameBefore(a.name, b.name);
     };
     // Ties keep the names in alphabetical order whichever way the column runs.
     std::stable_sort(summaries.begin(), summaries.end(),
@@ -159,7 +179,7 @@ void ClassTableModel::sort(int column, Qt::SortOrder order) {
                              return less(b, a);
                          const double x = sortKey(a, column).toDouble();
                          const double y = sortKey(b, column).toDouble();
-                         return x != y ? x > y : collator.compare(a.name, b.name) < 0;
+                         return x != y ? x > y : nameBefore(a.name, b.name);
                      });
     // The persistent indexes of the selection follow their pupils.
     QModelIndexList to;

@@ -40,9 +40,16 @@ public:
                         int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // The text shown in a cell, also what the CSV file and the report carry.
+    // A cell's text as the CSV file carries it: the last day in ISO 8601, which
+    // every spreadsheet reads as a date whatever its language.
     static QString cellText(const PupilSummary& row, int column);
+    // As the window and the report show it: the day as Greek readers write it.
+    static QString displayText(const PupilSummary& row, int column);
     static QString headerText(int column);
+    // The header as a screen reader says it before a cell, without abbreviations.
+    static QString spokenHeaderText(int column);
+    // Names in the order of the Greek alphabet, whatever the machine's locale.
+    static bool nameBefore(const QString& a, const QString& b);
     // A value that sorts as the column means it.
     static QVariant sortKey(const PupilSummary& row, int column);
 

@@ -34,7 +34,7 @@ QString PupilExercisesModel::headerText(int column) {
     case Backs:
         return QStringLiteral("Πίσω");
     case Time:
-        return QStringLiteral("Χρόνος (δ)");
+        return QStringLiteral("Χρόνος (δευτ.)");
     default:
         return {};
     }
@@ -43,7 +43,7 @@ QString PupilExercisesModel::headerText(int column) {
 QString PupilExercisesModel::cellText(const ExerciseSummary& row, int column) {
     switch (column) {
     case When:
-        return row.startedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        return row.startedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     case Pair:
         return QStringLiteral("%1 : %2").arg(row.dividend).arg(row.divisor);
     case Result:

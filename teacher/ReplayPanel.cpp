@@ -7,13 +7,14 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 ReplayPanel::ReplayPanel(Feedback* cues, QWidget* parent) : QWidget(parent) {
     replay = new ReplayBoard(cues, this);
-    title = new QLabel(QStringLiteral("Διάλεξε μια άσκηση από τον πίνακα του μαθητή."), this);
+    title = new QLabel(QStringLiteral("Διαλέξτε μια άσκηση από τον πίνακα του μαθητή."), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -166,10 +167,10 @@ QString ReplayPanel::stepText() const {
         what = QStringLiteral("Βοήθεια");
         break;
     }
-    return QStringLiteral("Βήμα %1 από %2, στα %3 δ: %4")
+    return QStringLiteral("Βήμα %1 από %2, στα %3 δευτ.: %4")
         .arg(n)
         .arg(total)
-        .arg(QString::number(s.ms / 1000.0, 'f', 1), what);
+        .arg(QLocale(QLocale::Greek, QLocale::Greece).toString(s.ms / 1000.0, 'f', 1), what);
 }
 
 void ReplayPanel::updateControls() {

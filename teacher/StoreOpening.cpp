@@ -29,9 +29,8 @@ QSqlDatabase TeacherConnection::database() const {
 
 namespace {
 
-// The tutor's own opening checks the whole file's integrity first, which on a
-// school's years of record reads more than a gigabyte (seconds before the first
-// table); the teacher only needs to know the file is a record of a version it
+// Read only: the teacher's program makes no store, sets no journal mode and
+// migrates nothing; it only needs to know the file is a record of a version it
 // reads. A damaged page then fails its query, with the store's reason.
 std::unique_ptr<TeacherConnection> openSqlite(const QString& file, QString* error) {
     const QFileInfo info(file);

@@ -4,11 +4,15 @@
 #include "PupilName.h"
 #include "RecordJson.h"
 
+#include <QCollator>
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -139,6 +143,13 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
         row.medianSeconds = query.value(13).isNull() ? -1 : query.value(13).toDouble();
         rows << row;
     }
+    // The store orders by its own rules (SQLite by code point, which puts Ό
+    // after Ω); the report and the CSV list the class as its register does.
+    QCollator collator{QLocale(QLocale::Greek, QLocale::Greece)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&](const PupilSummary& a, const PupilSummary& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
     return rows;
 }
 
@@ -417,12 +428,18 @@ QList<QStringList> TeacherStore::pupilRecords(const QString& pupilId) {
                               .arg(columns.join(QStringLiteral(", "))),
                           {pupilId}, QStringLiteral("Οι εγγραφές του μαθητή δεν διαβάστηκαν"));
     QList<QStringList> rows{names};
+    // Whole seconds, as the window shows them: "15.455" opens in a Greek
+    // spreadsheet as fifteen thousand (its "." groups thousands). The times of
+    // the start, the end and every step keep the exact figures.
+    const qsizetype seconds = names.indexOf(QStringLiteral("seconds"));
     while (query.next()) {
         QStringList row;
         for (int i = 0; i < columns.size(); ++i) {
             const QVariant value = query.value(i);
             if (value.typeId() == QMetaType::QDateTime)
                 row << recordTimeText(value.toDateTime());
+            else if (i == seconds && !value.isNull())
+                row << QString::number(std::llround(value.toDouble()));
             else
                 row << value.toString();
         }

@@ -8,11 +8,13 @@
 #include "ReplayPanel.h"
 #include "WeeklyChart.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -50,6 +53,32 @@ QTableView* makeTable(QWidget* parent, QAbstractItemModel* model, const QString&
     return view;
 }
 
+// A line of text asked in a small window of the program's own words; false when
+// the teacher closed it or chose "Άκυρο".
+bool askText(QWidget* parent, const QString& title, const QString& label, QString* value) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(*value);
+    dialog.setOkButtonText(QStringLiteral("Εντάξει"));
+    dialog.setCancelButtonText(QStringLiteral("Άκυρο"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *value = dialog.textValue();
+    return true;
+}
+
+// Where a file is offered first: the account's documents (not the folder the
+// program happened to start in), under a name made of a class's or a pupil's,
+// which may hold a slash.
+QString suggestedPath(QString name) {
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(QDir(documents).exists() ? documents : QDir::homePath()).filePath(name);
+}
+
+const QString choosePupilFirst = QStringLiteral("Διαλέξτε πρώτα έναν μαθητή στον πίνακα.");
+
 } // namespace
 
 TeacherWindow::TeacherWindow(TeacherStore& store, Feedback* cues, const QString& preferredClass)
@@ -67,71 +96,73 @@ TeacherWindow::TeacherWindow(TeacherStore& store, Feedback* cues, const QString&
 
 void TeacherWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Αρχείο"));
+    file->addAction(QStringLiteral("&Εξαγωγή του πίνακα σε CSV…"),
+                    QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] {
+                        const QString path = QFileDialog::getSaveFileName(
+                            this, QStringLiteral("Εξαγωγή του πίνακα σε CSV"),
+                            suggestedPath(QStringLiteral("τάξη-%1.csv").arg(currentClass())),
+                            QStringLiteral("Αρχεία CSV (*.csv)"));
+                        if (!path.isEmpty() && exportCsv(path))
+                            statusBar()->showMessage(
+                                QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
+                    });
     file->addAction(
-        QStringLiteral("Εξαγωγή του πίνακα σε CSV…"), QKeySequence(Qt::CTRL | Qt::Key_E), this,
-        [this] {
-            const QString path =
-                QFileDialog::getSaveFileName(this, QStringLiteral("Εξαγωγή του πίνακα σε CSV"),
-                                             QStringLiteral("τάξη-%1.csv").arg(currentClass()),
-                                             QStringLiteral("Αρχεία CSV (*.csv)"));
-            if (!path.isEmpty() && exportCsv(path))
-                statusBar()->showMessage(QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
-        });
-    file->addAction(
-        QStringLiteral("Αναφορά σε PDF…"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
-            const QString path =
-                QFileDialog::getSaveFileName(this, QStringLiteral("Αναφορά σε PDF"),
-                                             QStringLiteral("αναφορά-%1.pdf").arg(currentClass()),
-                                             QStringLiteral("Αρχεία PDF (*.pdf)"));
+        QStringLiteral("&Αναφορά σε PDF…"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
+            const QString path = QFileDialog::getSaveFileName(
+                this, QStringLiteral("Αναφορά σε PDF"),
+                suggestedPath(QStringLiteral("αναφορά-%1.pdf").arg(currentClass())),
+                QStringLiteral("Αρχεία PDF (*.pdf)"));
             if (!path.isEmpty() && exportReport(path))
                 statusBar()->showMessage(QStringLiteral("Η αναφορά γράφτηκε στο «%1».").arg(path));
         });
-    file->addAction(QStringLiteral("Εκτύπωση…"), QKeySequence::Print, this, [this] { print(); });
+    file->addAction(QStringLiteral("Εκ&τύπωση…"), QKeySequence::Print, this, [this] { print(); });
     file->addSeparator();
-    file->addAction(QStringLiteral("Έξοδος"), QKeySequence::Quit, this, [this] { close(); });
+    file->addAction(QStringLiteral("Έ&ξοδος"), QKeySequence::Quit, this, [this] { close(); });
 
     QMenu* pupils = menuBar()->addMenu(QStringLiteral("&Μαθητές"));
-    pupils->addAction(QStringLiteral("Νέος μαθητής…"), this, [this] {
-        bool ok = true;
+    QAction* add = pupils->addAction(QStringLiteral("&Νέος μαθητής…"), this, [this] {
         // A store without a class yet asks for the class first.
         QString pupilClass = currentClass();
-        if (pupilClass.isEmpty())
-            pupilClass = QInputDialog::getText(this, QStringLiteral("Νέος μαθητής"),
-                                               QStringLiteral("Η τάξη (για παράδειγμα Δ2):"),
-                                               QLineEdit::Normal, QString(), &ok)
-                             .trimmed();
-        if (!ok || pupilClass.isEmpty())
+        if (pupilClass.isEmpty() &&
+            !askText(this, QStringLiteral("Νέος μαθητής"),
+                     QStringLiteral("Η τάξη (για παράδειγμα Δ2):"), &pupilClass))
             return;
-        const QString name = QInputDialog::getText(
-            this, QStringLiteral("Νέος μαθητής"),
-            QStringLiteral("Το όνομα του μαθητή στην τάξη %1:").arg(pupilClass), QLineEdit::Normal,
-            QString(), &ok);
-        if (ok)
+        pupilClass = pupilClass.trimmed();
+        if (pupilClass.isEmpty())
+            return;
+        QString name;
+        if (askText(this, QStringLiteral("Νέος μαθητής"),
+                    QStringLiteral("Το όνομα του μαθητή στην τάξη %1:").arg(pupilClass), &name))
             addPupil(name, pupilClass);
     });
-    pupils->addAction(QStringLiteral("Μετονομασία…"), this, [this] {
+    add->setObjectName(QStringLiteral("addPupil"));
+    QAction* rename = pupils->addAction(QStringLiteral("&Μετονομασία…"), this, [this] {
         if (pupilId.isEmpty())
-            return complain(QStringLiteral("Διάλεξε πρώτα έναν μαθητή στον πίνακα."));
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, QStringLiteral("Μετονομασία"),
-                                                   QStringLiteral("Το νέο όνομα:"),
-                                                   QLineEdit::Normal, selectedPupilName(), &ok);
-        if (ok)
+            return complain(choosePupilFirst);
+        QString name = selectedPupilName();
+        if (askText(this, QStringLiteral("Μετονομασία"),
+                    QStringLiteral("Το νέο όνομα του «%1»:").arg(name), &name))
             renamePupil(name);
     });
-    pupils->addAction(QStringLiteral("Διαγραφή μαθητή με όλες τις εγγραφές του…"), this,
-                      [this] { removePupil(); });
+    rename->setObjectName(QStringLiteral("renamePupil"));
+    QAction* remove =
+        pupils->addAction(QStringLiteral("&Διαγραφή μαθητή με όλες τις εγγραφές του…"), this,
+                          [this] { removePupil(); });
+    remove->setObjectName(QStringLiteral("removePupil"));
     pupils->addSeparator();
-    pupils->addAction(QStringLiteral("Εξαγωγή των εγγραφών του μαθητή σε CSV…"), this, [this] {
-        if (pupilId.isEmpty())
-            return complain(QStringLiteral("Διάλεξε πρώτα έναν μαθητή στον πίνακα."));
-        const QString path =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Οι εγγραφές του μαθητή"),
-                                         QStringLiteral("%1.csv").arg(selectedPupilName()),
-                                         QStringLiteral("Αρχεία CSV (*.csv)"));
-        if (!path.isEmpty() && exportPupilRecords(path))
-            statusBar()->showMessage(QStringLiteral("Οι εγγραφές γράφτηκαν στο «%1».").arg(path));
-    });
+    QAction* records =
+        pupils->addAction(QStringLiteral("&Εξαγωγή των εγγραφών του μαθητή σε CSV…"), this, [this] {
+            if (pupilId.isEmpty())
+                return complain(choosePupilFirst);
+            const QString path = QFileDialog::getSaveFileName(
+                this, QStringLiteral("Οι εγγραφές του μαθητή"),
+                suggestedPath(QStringLiteral("%1.csv").arg(selectedPupilName())),
+                QStringLiteral("Αρχεία CSV (*.csv)"));
+            if (!path.isEmpty() && exportPupilRecords(path))
+                statusBar()->showMessage(
+                    QStringLiteral("Οι εγγραφές γράφτηκαν στο «%1».").arg(path));
+        });
+    records->setObjectName(QStringLiteral("exportPupilRecords"));
 }
 
 void TeacherWindow::createFilters() {
@@ -204,7 +235,7 @@ void TeacherWindow::createPages() {
     auto* pupilPage = new QWidget(tabs);
     auto* pupilLayout = new QVBoxLayout(pupilPage);
     pupilTitle =
-        new QLabel(QStringLiteral("Διάλεξε έναν μαθητή στον πίνακα της τάξης."), pupilPage);
+        new QLabel(QStringLiteral("Διαλέξτε έναν μαθητή στον πίνακα της τάξης."), pupilPage);
     QFont bold = pupilTitle->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -217,7 +248,7 @@ void TeacherWindow::createPages() {
     chartView = new QChartView(split);
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setAccessibleName(QStringLiteral("Η πρόοδος του μαθητή ανά εβδομάδα"));
-    chartView->setMinimumHeight(300);
+    chartView->setMinimumHeight(WeeklyChart::minimumHeight(font()));
     split->addWidget(exerciseView);
     split->addWidget(chartView);
     split->setStretchFactor(0, 2);
@@ -321,7 +352,7 @@ void TeacherWindow::refresh() {
         }
     pupilId.clear();
     exerciseRows->setRows({});
-    pupilTitle->setText(QStringLiteral("Διάλεξε έναν μαθητή στον πίνακα της τάξης."));
+    pupilTitle->setText(QStringLiteral("Διαλέξτε έναν μαθητή στον πίνακα της τάξης."));
     chartView->setChart(WeeklyChart::make({}, QString()));
 }
 
@@ -461,13 +492,13 @@ void TeacherWindow::renamePupil(const QString& name) {
 
 void TeacherWindow::removePupil(bool confirmed) {
     if (pupilId.isEmpty())
-        return complain(QStringLiteral("Διάλεξε πρώτα έναν μαθητή στον πίνακα."));
+        return complain(choosePupilFirst);
     const QString name = selectedPupilName();
     if (!confirmed) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Διαγραφή μαθητή"),
-                        QStringLiteral("Να διαγραφεί ο μαθητής «%1» με όλες τις ασκήσεις του;\n"
-                                       "Η διαγραφή δεν αναιρείται.")
-                            .arg(name),
+                        QStringLiteral("Να διαγραφεί «%1» από την τάξη %2 με όλες τις ασκήσεις "
+                                       "και τα βήματά τους;\nΗ διαγραφή δεν αναιρείται.")
+                            .arg(name, currentClass()),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("Διαγραφή"));
         box.button(QMessageBox::No)->setText(QStringLiteral("Άκυρο"));
@@ -480,7 +511,8 @@ void TeacherWindow::removePupil(bool confirmed) {
     } catch (const StoreError& e) {
         return complain(e.text);
     }
-    statusBar()->showMessage(QStringLiteral("Ο μαθητής «%1» διαγράφηκε.").arg(name));
+    statusBar()->showMessage(QStringLiteral("«%1» διαγράφηκε από την τάξη %2 με όλες τις ασκήσεις.")
+                                 .arg(name, currentClass()));
     pupilId.clear();
     refresh();
 }

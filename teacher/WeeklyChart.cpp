@@ -4,6 +4,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QLocale>
 #include <QStackedBarSeries>
@@ -11,6 +12,12 @@
 #include <algorithm>
 
 namespace WeeklyChart {
+
+namespace {
+
+const QString shareTitle = QStringLiteral("σωστά με την πρώτη");
+
+} // namespace
 
 QList<Bucket> buckets(const QList<WeekSummary>& weeks) {
     QList<Bucket> out;
@@ -103,7 +110,7 @@ QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
     auto* percent = new QValueAxis;
     percent->setRange(0, 100);
     percent->setLabelFormat(QStringLiteral("%d%%"));
-    percent->setTitleText(QStringLiteral("σωστά με την πρώτη"));
+    percent->setTitleText(shareTitle);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(counts, Qt::AlignLeft);
     chart->addAxis(percent, Qt::AlignRight);
@@ -112,6 +119,16 @@ QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
     share->attachAxis(x);
     share->attachAxis(percent);
     return chart;
+}
+
+int minimumHeight(const QFont& font) {
+    // The axis titles are bold; the axis is the view less the chart's margins,
+    // its title, the legend and the week labels turned upright.
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics title(bold), labels(font);
+    return title.horizontalAdvance(shareTitle) +
+           labels.horizontalAdvance(QStringLiteral("00/00/00")) + 4 * labels.lineSpacing() + 110;
 }
 
 } // namespace WeeklyChart

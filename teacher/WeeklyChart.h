@@ -24,4 +24,8 @@ QList<Bucket> buckets(const QList<WeekSummary>& weeks);
 
 QChart* make(const QList<WeekSummary>& weeks, const QString& title);
 
+// The least height of a view of the chart at which Qt Charts draws the right
+// axis's title whole: on a shorter axis it cuts the title to "σωστά με την π…".
+int minimumHeight(const QFont& font);
+
 } // namespace WeeklyChart

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QIcon>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -69,6 +70,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     display.release();
     installGreekQtTexts(app);
+    // Every text of this program is Greek: so are the calendar's months, the
+    // file dialog's dates and sizes, and the order of names, whatever the
+    // account's locale.
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1x%1/apps/" VELMORA_TEACHER_APP_ID ".png").arg(size));

@@ -119,7 +119,7 @@ def main():
         table = named(app, pyatspi.ROLE_TABLE, "Ο πίνακας της τάξης")[0]
         cells = [n.name for n, _ in walk(table) if n.getRole() == pyatspi.ROLE_TABLE_CELL]
         for text in ["Μαθητής: Άννα Παππά", "Σωστά με την πρώτη %: 83",
-                     "Διάμεσος χρόνος (δ): 50", "Τελευταία μέρα: κανένα"]:
+                     "Διάμεσος χρόνος σε δευτερόλεπτα: 50", "Τελευταία μέρα: κανένα"]:
             check(text in cells, "a class table cell reads %r" % text)
     finally:
         teacher.terminate()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <dlfcn.h>
 
 using Store = RecordSettings::Store;
 Q_DECLARE_METATYPE(RecordSettings::Store)
@@ -14,6 +15,8 @@ Q_DECLARE_METATYPE(RecordSettings::Store)
 class TestRecordSettings : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // First: the rows below load libpq for their connection strings.
+    void serviceLoadsNoLibpq();
     void readsFilesAndOptions_data();
     void readsFilesAndOptions();
     void unreadableFileLeavesRecordOff();
@@ -30,6 +33,28 @@ void write(const QString& path, const QByteArray& text) {
 }
 
 } // namespace
+
+// The school's usual set-up, a service, is read without libpq, which would bring
+// its TLS and Kerberos libraries into every start of the tutor; a connection
+// string given whole is read by libpq itself.
+void TestRecordSettings::serviceLoadsNoLibpq() {
+    const auto libpqLoaded = [] {
+        void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        if (library)
+            dlclose(library);
+        return library != nullptr;
+    };
+    QVERIFY(!libpqLoaded());
+    const RecordSettings s = readRecordSettings({}, {}, {QString(), "velmora", "Δ2", QString()});
+    QCOMPARE(s.store, Store::Postgres);
+    QVERIFY(!libpqLoaded());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("school.conf"));
+    write(file, "[record]\nconnection=\"host=db dbname=velmora\"\n");
+    QCOMPARE(readRecordSettings({}, {file}, {}).store, Store::Postgres);
+    QVERIFY(libpqLoaded());
+}
 
 void TestRecordSettings::readsFilesAndOptions_data() {
     QTest::addColumn<QByteArray>("user");
@@ -93,6 +118,12 @@ void TestRecordSettings::readsFilesAndOptions_data() {
     QTest::newRow("a service name with quotes stays one value")
         << QByteArray("[record]\nstore=postgresql\nservice=\"a' host=evil\"\n") << QByteArray()
         << none << Store::Postgres << "service='a\\' host=evil'" << QString() << false << QString();
+    QTest::newRow("a ';' in the service is refused")
+        << QByteArray("[record]\nstore=postgresql\nservice=\"velmora;x\"\n") << QByteArray() << none
+        << Store::Off << QString() << QString() << false << "«;» στην τιμή του service";
+    QTest::newRow("a ';' in a connection value is refused")
+        << QByteArray("[record]\nconnection=\"host=db dbname='a;b'\"\n") << QByteArray() << none
+        << Store::Off << QString() << QString() << false << "«;» στην τιμή του dbname";
     QTest::newRow("comments after the values, as the README shows them")
         << QByteArray("[record]\nstore=sqlite           ; sqlite, postgresql or off\n"
                       "file=/srv/r.sqlite   ; default ~/.local/share\nclass=Δ2\n")

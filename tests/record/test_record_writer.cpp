@@ -25,6 +25,7 @@ private Q_SLOTS:
     void namesComeBeforeABacklog();
     void refusesAddingWhereNotAllowed();
     void unusableStoreKeepsNothing();
+    void damagedPageEndsTheRecordForTheRun();
     void offTouchesNoFile();
 };
 
@@ -221,6 +222,53 @@ void TestRecordWriter::unusableStoreKeepsNothing() {
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("not a database\n"));
+}
+
+// A page damaged where opening does not look: the first exercise meets it, the
+// writer says so once and tries no more, the file stays as it was, and the
+// exercise waits in the outbox for a mended store.
+void TestRecordWriter::damagedPageEndsTheRecordForTheRun() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    {
+        RecordWriter writer(sqliteSettings(file), options(dir));
+        QSignalSpy stored(&writer, &RecordWriter::stored);
+        writer.start();
+        for (int i = 0; i < 100; ++i)
+            writer.submit(sampleRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 100, 10000);
+        QVERIFY(writer.finish());
+    }
+    const int pages = count(file, "PRAGMA page_count");
+    QVERIFY(pages > 4);
+    QByteArray before;
+    {
+        // All but the table of tables and schema_version's page.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(2 * 4096);
+        f.write(QByteArray((pages - 2) * 4096, '\x5a'));
+        f.seek(0);
+        before = f.readAll();
+    }
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    QSignalSpy messages(&writer, &RecordWriter::message);
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    writer.submit(sampleRecord());
+    QTRY_COMPARE(messages.size(), 1);
+    QVERIFY2(messages[0][0].toString().contains(QStringLiteral("χαλασμένο")),
+             qPrintable(messages[0][0].toString()));
+    // Past several of the retries a store that went away would get.
+    QTest::qWait(800);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(stored.size(), 0);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(options(dir).outboxFile, "SELECT count(*) FROM outbox"), 1);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == before);
+    QVERIFY(!QFile::exists(file + QLatin1String("-wal")));
 }
 
 void TestRecordWriter::offTouchesNoFile() {

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void classNamesOfOneClassInGreekOrder();
     void leavesForeignFilesAlone_data();
     void leavesForeignFilesAlone();
+    void damagedPageMetLaterIsLeftAlone();
     void schoolScriptMakesTheSameTables();
     void outboxTextKeepsEveryField();
 };
@@ -297,6 +298,10 @@ void TestSqliteStore::leavesForeignFilesAlone_data() {
                                  << "δεν είναι βάση SQLite";
     QTest::newRow("a damaged record") << "damaged"
                                       << "χαλασμένο";
+    QTest::newRow("a damaged header") << "header"
+                                      << "χαλασμένο";
+    QTest::newRow("SQLite's first bytes alone") << "short"
+                                                << "χαλασμένο";
     QTest::newRow("a newer schema") << "newer"
                                     << "νεότερης μορφής (2)";
     QTest::newRow("another program's tables") << "foreign"
@@ -312,6 +317,10 @@ void TestSqliteStore::leavesForeignFilesAlone() {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("Ονόματα της Δ2: Ελένη, Νίκος\n");
+    } else if (kind == QLatin1String("short")) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3\0", 16));
     } else if (kind == QLatin1String("foreign")) {
         Reader make(file);
         QVERIFY(make.exec(QStringLiteral("CREATE TABLE pupil (x)")));
@@ -326,12 +335,19 @@ void TestSqliteStore::leavesForeignFilesAlone() {
             Reader make(file);
             QVERIFY(make.exec(QStringLiteral("UPDATE schema_version SET version = 2")));
             QVERIFY(make.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+        } else if (kind == QLatin1String("header")) {
+            // The page size and the format's fixed fractions written over.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(16);
+            f.write(QByteArray(8, '\x5a'));
         } else {
-            // Pages past the first written over, as a failing disk leaves them.
+            // Pages past the first written over, as a failing disk leaves them,
+            // schema_version's (the second) among them.
             QFile f(file);
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.size() > 8 * 4096);
-            f.seek(2 * 4096);
+            f.seek(1 * 4096);
             f.write(QByteArray(4 * 4096, '\x5a'));
         }
     }
@@ -344,6 +360,50 @@ void TestSqliteStore::leavesForeignFilesAlone() {
         QVERIFY(store.errorMessage().contains(file));
         QVERIFY(!store.isOpen());
         QCOMPARE(store.writeExercise(sampleRecord()), RecordStore::Written::Failed);
+    }
+    QCOMPARE(hashOf(file), before);
+    QVERIFY(!QFile::exists(file + QLatin1String("-wal")));
+}
+
+// Opening does not read every page; a damaged one is met by the first statement
+// that reads it, which closes the store for the run and leaves the file as it was.
+void TestSqliteStore::damagedPageMetLaterIsLeftAlone() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    int pages = 0, keep = 0;
+    {
+        RecordStore store(QStringLiteral("store"));
+        QVERIFY(store.openSqlite(file));
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(store.writeExercise(sampleRecord()), RecordStore::Written::Written);
+    }
+    {
+        Reader read(file);
+        pages = read.one("PRAGMA page_count").toInt();
+        keep = read.one("SELECT rootpage FROM sqlite_master WHERE name = 'schema_version'").toInt();
+    }
+    QVERIFY(pages > 8);
+    QCOMPARE(keep, 2);
+    // Every page but the table of tables and schema_version's, as a failing disk
+    // leaves them.
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(2 * 4096);
+        f.write(QByteArray((pages - 2) * 4096, '\x5a'));
+    }
+    const QByteArray before = hashOf(file);
+    {
+        RecordStore store(QStringLiteral("store"));
+        QVERIFY2(store.openSqlite(file), qPrintable(store.errorMessage()));
+        QCOMPARE(store.writeExercise(sampleRecord()), RecordStore::Written::Failed);
+        QCOMPARE(store.failure(), RecordStore::Failure::ForThisRun);
+        QVERIFY2(store.errorMessage().contains(QStringLiteral("χαλασμένο")),
+                 qPrintable(store.errorMessage()));
+        QVERIFY(!store.isOpen());
+        QCOMPARE(store.writeExercise(sampleRecord()), RecordStore::Written::Failed);
+        QCOMPARE(store.addPupil(QStringLiteral("Δ2"), QStringLiteral("Νίκος")),
+                 RecordStore::Added::Failed);
     }
     QCOMPARE(hashOf(file), before);
     QVERIFY(!QFile::exists(file + QLatin1String("-wal")));

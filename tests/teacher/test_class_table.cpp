@@ -8,6 +8,7 @@
 #include "RecordStore.h"
 #include "TeacherStore.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,16 +69,16 @@ private Q_SLOTS:
         // Name, begun, finished, last day, right first %, too large, too small,
         // refused product, refused difference, Help, Back, median seconds.
         const QList<QStringList> all = {
-            {"Άννα Παππά", "3", "2", "2026-12-15", "33", "1", "1", "1", "2", "1", "2", "50"},
-            {"Βασίλης Νίκου", "3", "3", "2026-12-21", "83", "2", "0", "0", "0", "0", "2", "30"},
+            {"Άννα Παππά", "3", "2", "15/12/2026", "33", "1", "1", "1", "2", "1", "2", "50"},
+            {"Βασίλης Νίκου", "3", "3", "21/12/2026", "83", "2", "0", "0", "0", "0", "2", "30"},
             {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""}};
         const QList<QStringList> firstWeek = {
-            {"Άννα Παππά", "1", "1", "2026-12-01", "50", "1", "0", "1", "0", "1", "1", "40"},
-            {"Βασίλης Νίκου", "1", "1", "2026-12-02", "100", "0", "0", "0", "0", "0", "0", "20"},
+            {"Άννα Παππά", "1", "1", "01/12/2026", "50", "1", "0", "1", "0", "1", "1", "40"},
+            {"Βασίλης Νίκου", "1", "1", "02/12/2026", "100", "0", "0", "0", "0", "0", "0", "20"},
             {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""}};
         const QList<QStringList> lastDays = {
             {"Άννα Παππά", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""},
-            {"Βασίλης Νίκου", "2", "2", "2026-12-21", "75", "2", "0", "0", "0", "0", "2", "65"},
+            {"Βασίλης Νίκου", "2", "2", "21/12/2026", "75", "2", "0", "0", "0", "0", "2", "65"},
             {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""}};
         for (const QString& kind : stores) {
             QTest::newRow(qPrintable(kind + ": all days")) << kind << QDate() << QDate() << all;
@@ -88,7 +89,7 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(kind + ": one day, 15 December"))
                 << kind << QDate(2026, 12, 15) << QDate(2026, 12, 15)
                 << QList<QStringList>{
-                       {"Άννα Παππά", "1", "0", "2026-12-15", "", "0", "0", "0", "0", "0", "0", ""},
+                       {"Άννα Παππά", "1", "0", "15/12/2026", "", "0", "0", "0", "0", "0", "0", ""},
                        lastDays[1].mid(0, 1) + QStringList(11, QString()),
                        lastDays[2]};
         }
@@ -228,8 +229,22 @@ private Q_SLOTS:
     }
     void pupilRecords() {
         QFETCH(QString, kind);
-        const QList<QStringList> rows = store(kind).pupilRecords(
-            pupilId(kind, QStringLiteral("Δ2"), QStringLiteral("Άννα Παππά")));
+        const QString anna = pupilId(kind, QStringLiteral("Δ2"), QStringLiteral("Άννα Παππά"));
+        // A quarter of a second on her times for the file, taken off again after
+        // (on SQLite: the teacher's role on the server changes no exercise).
+        const auto shift = [&](double by) {
+            TeacherStore s = store(kind);
+            QSqlQuery q(s.database());
+            q.prepare(
+                QStringLiteral("UPDATE exercise SET seconds = seconds + ? WHERE pupil_id = ?"));
+            q.addBindValue(by);
+            q.addBindValue(anna);
+            return q.exec();
+        };
+        const bool shifted = kind == QLatin1String("sqlite");
+        QVERIFY(!shifted || shift(0.25));
+        const QList<QStringList> rows = store(kind).pupilRecords(anna);
+        QVERIFY(!shifted || shift(-0.25));
         // A header, then E1's 13 steps, E2's 3 and E3's 1.
         QCOMPARE(rows.size(), 1 + 13 + 3 + 1);
         const int started = rows[0].indexOf(QStringLiteral("started_at"));
@@ -238,9 +253,17 @@ private Q_SLOTS:
         QCOMPARE(rows[4].at(kindColumn), QStringLiteral("help"));
         QCOMPARE(rows[5].at(kindColumn), QStringLiteral("back"));
         QCOMPARE(rows[17].at(rows[0].indexOf(QStringLiteral("finished"))), QStringLiteral("0"));
-        // Nobody else's.
-        for (const QStringList& row : rows.mid(1))
+        // Nobody else's; and no figure a Greek spreadsheet reads as thousands.
+        const int seconds = rows[0].indexOf(QStringLiteral("seconds"));
+        for (const QStringList& row : rows.mid(1)) {
             QCOMPARE(row.at(1), QStringLiteral("Άννα Παππά"));
+            for (const QString& cell : row.mid(rows[0].indexOf(QStringLiteral("started_at"))))
+                QVERIFY2(!QRegularExpression(QStringLiteral("^-?[0-9]+[.,][0-9]+$"))
+                              .match(cell)
+                              .hasMatch(),
+                         qPrintable(cell));
+            QVERIFY(!row.at(seconds).isEmpty());
+        }
     }
 
     void pupilRole() {

@@ -48,8 +48,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("pages");
         QTest::newRow("no pupil: one table page") << 0 << 1;
         QTest::newRow("3 pupils: a table page, two chart pages") << 3 << 3;
-        QTest::newRow("22 pupils fill the first table page") << 22 << 1 + 11;
-        QTest::newRow("23 pupils need a second table page") << 23 << 2 + 12;
+        QTest::newRow("21 pupils fill the first table page") << 21 << 1 + 11;
+        QTest::newRow("22 pupils need a second table page") << 22 << 2 + 11;
     }
     void pages() {
         QFETCH(int, pupils);
@@ -73,8 +73,23 @@ private Q_SLOTS:
             const QString name = QStringLiteral("Μαθητής %1").arg(i, 2, 10, QLatin1Char('0'));
             QCOMPARE(read.join(QString()).count(QStringLiteral("Πρόοδος: ") + name), 1);
         }
-        if (pupils == 23)
-            QVERIFY(read[1].contains(QStringLiteral("Μαθητής 23")));
+        if (pupils == 22) {
+            QVERIFY(read[1].contains(QStringLiteral("Μαθητής 22")));
+            QVERIFY(!read[0].contains(QStringLiteral("Μαθητής 22")));
+        }
+        // The first page's last row stands clear above its footer, on a line of its own.
+        const QStringList lines = read[0].split(QLatin1Char('\n'));
+        const auto lineOf = [&](const QString& text) {
+            for (int i = 0; i < lines.size(); ++i)
+                if (lines[i].contains(text))
+                    return i;
+            return -1;
+        };
+        const QString last =
+            QStringLiteral("Μαθητής %1").arg(std::min(pupils, 21), 2, 10, QLatin1Char('0'));
+        if (pupils > 0)
+            QVERIFY2(lineOf(last) >= 0 && lineOf(last) < lineOf(QStringLiteral("Σελίδα 1 από")),
+                     qPrintable(read[0]));
     }
 
     void csvFields_data() {
