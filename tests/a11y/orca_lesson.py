@@ -22,6 +22,10 @@ import pyatspi  # noqa: E402
 failures = []
 
 
+class Stop(Exception):
+    """The lesson cannot go on; what was said so far is still shown."""
+
+
 def check(condition, what):
     print(("ok   " if condition else "FAIL ") + what, flush=True)
     if not condition:
@@ -153,6 +157,18 @@ def click(accessible, what):
     subprocess.run(["xdotool", "mousemove", "0", "799"], check=True)
 
 
+def heard_after(tutor, speech, words, seconds=60):
+    """Waits until the tutor has told what the last key brought (its last words)
+    and the reader is done, as a blind pupil waits before the next key. However
+    loaded the machine, the words come unless something is wrong; then the
+    lesson stops here."""
+    if not speech.wait_for(keys[-1][0], words, seconds=seconds):
+        check(False, "Orca said %r within %ds of %s" % (words, seconds, keys[-1][1]))
+        raise Stop()
+    wait_idle(tutor.pid)
+    speech.wait_quiet()
+
+
 def focused_name(app):
     for node in walk(app):
         if node.getState().contains(pyatspi.STATE_FOCUSED):
@@ -181,21 +197,26 @@ def main():
     wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL)
     helpers.append(wm)
-    orca = subprocess.Popen(["orca", "--replace", "--debug-file=%s/orca-debug.txt" % work],
+    # Orca of this session alone, which no other test's Orca kills (see own_orca.py).
+    here = os.path.dirname(os.path.abspath(__file__))
+    orca = subprocess.Popen([sys.executable, os.path.join(here, "own_orca.py"),
+                             "--debug-file=%s/orca-debug.txt" % work],
                             stdout=open(os.path.join(work, "orca.out"), "w"),
                             stderr=subprocess.STDOUT)
     helpers.append(orca)
     tutor = None
+    begun = time.time()
     try:
-        if not speech.wait_for(0, "", seconds=30):
-            check(False, "Orca speaks within 30s (see %s/orca.out)" % work)
-            return
+        if not speech.wait_for(0, "", seconds=60):
+            check(False, "Orca speaks within 60s (see orca.out)")
+            raise Stop()
         speech.wait_quiet()
         begun = time.time()
-        tutor = subprocess.Popen([program] + options)
+        tutor = subprocess.Popen([program] + options,
+                                 stderr=open(os.path.join(work, "tutor.err"), "w"))
         if not wait(30, lambda: find_application("velmora") is not None):
             check(False, "the program shows up on the accessibility bus within 30s")
-            return
+            raise Stop()
         app = find_application("velmora")
         start = named(app, pyatspi.ROLE_PUSH_BUTTON, "Έναρξη")[0]
         check(wait(10, lambda: start.getState().contains(pyatspi.STATE_FOCUSED)),
@@ -207,19 +228,17 @@ def main():
         check(wait(10, lambda: flag.getState().contains(pyatspi.STATE_SHOWING)),
               "Enter starts the exercise and shows the flag")
         speech.wait_quiet()
-        exercise = time.time()
         click(flag, "the flag")
-        wait_idle(tutor.pid)
-        speech.wait_quiet()
+        heard_after(tutor, speech, "Ρωτώ πόσες φορές χωράει")
 
-        check(speech.wait_for(begun, "αναγνώστης οθόνης κρατά", seconds=1),
+        check(speech.wait_for(begun, "αναγνώστης οθόνης κρατά", seconds=10),
               "Orca said, as the exercise began, that the main row's digits answer")
-        # The pupil's digits on the main row, each after the tutor is done with
-        # the last; 2 is too large.
-        for key in ["2", "4", "1"]:
+        # The pupil's digits on the main row, each once the tutor has told what
+        # the last one brought; 2 is too large.
+        for key, words in [("2", "7 επί 2"), ("4", "Κρατούμενο 1"),
+                           ("1", "Λάθος ψηφίο στο πηλίκο")]:
             press(key)
-            wait_idle(tutor.pid)
-            speech.wait_quiet()
+            heard_after(tutor, speech, words)
         check(wait(10, lambda: focused_name(app) == "Πίσω"), "Back holds the focus")
         press("Tab")
         speech.wait_quiet()
@@ -236,25 +255,24 @@ def main():
             speech.wait_quiet()
         check(focused_name(app) == "Πίσω", "Tab reaches Back after Help")
         press("space")
-        speech.wait_quiet()
-        for key in ["1", "7", "1", "2", "4", "1", "0"]:
+        heard_after(tutor, speech, "Ρωτώ πόσες φορές χωράει")
+        for key, words in [("1", "7 επί 1"), ("7", "μονάδες: 8 μείον 7"),
+                           ("1", "Ρωτώ πόσες φορές χωράει"), ("2", "7 επί 2"),
+                           ("4", "Κρατούμενο 1"), ("1", "μονάδες: 4 μείον 4"),
+                           ("0", "τελείωσε")]:
             press(key)
-            wait_idle(tutor.pid)
-            speech.wait_quiet()
-        speech.wait_for(exercise, "τελείωσε", seconds=10)
-        speech.wait_quiet()
+            heard_after(tutor, speech, words)
         finished = time.time()
 
         # The about window, from the menus by the keyboard, and back.
         press("F10", "Right", "Right", "Down", "Return")
-        speech.wait_for(keys[-1][0], "Αφιερώνεται", seconds=10)
+        check(speech.wait_for(keys[-1][0], "Αφιερώνεται", seconds=30),
+              "Orca read the about window")
         press("Escape")
         speech.wait_quiet(seconds=3)
         closed = keys[-1][0]
+        check(orca.poll() is None, "Orca ran to the end of the lesson (see orca-debug.txt)")
 
-        print("What Orca said, from the window's opening on:")
-        for line in transcript(speech, begun):
-            print("  " + line)
         said = [text for _, text, _ in speech.since(begun)]
         everything = " | ".join(said)
         for words, what in [
@@ -281,7 +299,12 @@ def main():
                                                              "υπόλοιπο", "τελείωσε"))]
         check(not told_again, "nothing of the lesson is told again after the about window "
               "closes (told: %r)" % told_again)
+    except Stop:
+        pass
     finally:
+        print("What Orca said, from the window's opening on:")
+        for line in transcript(speech, begun):
+            print("  " + line)
         if tutor:
             tutor.kill()
             tutor.wait()
@@ -293,9 +316,9 @@ def main():
                 helper.kill()
                 helper.wait()
 
-    if failures:
-        print("%d failed" % len(failures))
-        sys.exit(1)
 
 
 main()
+if failures:
+    print("%d failed" % len(failures))
+    sys.exit(1)

@@ -6,6 +6,9 @@
 # session and a private home. speech-dispatcher's output module writes each
 # utterance to a log with its time instead of to a sound card, and waits as long
 # as espeak-ng says the speech lasts, so Orca cuts speech off as it would aloud.
+# Orca is started so that no other Orca on the machine replaces it (own_orca.py):
+# suites run side by side. A failed run keeps the logs in a folder it names
+# (VELMORA_KEEP_ORCA_LOGS=1 keeps them always).
 #   test_orca.sh VELMORA_BINARY SOUND_FOLDER
 # Exits 77 (skipped) where the packages it needs are missing.
 set -euo pipefail
@@ -36,6 +39,7 @@ export XDG_STATE_HOME="$HOME/.local/state"
 mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" \
     "$XDG_STATE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir "$work/speechd-log"
 export GSETTINGS_BACKEND=memory
 # No sound card is needed: speech-dispatcher opens its audio output even for a
 # module that speaks by itself, and the tutor plays its cues, both to ALSA's
@@ -51,6 +55,8 @@ DefaultModule logger
 LanguageDefaultModule "el" "logger"
 DefaultLanguage "el"
 Timeout 60
+LogDir "$work/speechd-log"
+LogLevel 4
 EOF
 # Each utterance: "start TIME text" when it begins, "end TIME" when it has been
 # spoken whole; one the reader cut off has no end. The Greek voice speaks
@@ -94,4 +100,12 @@ status=0
 dbus-run-session -- "$python" "$here/orca_lesson.py" "$program" "$speech_log" "$work" "${@:3}" ||
     status=$?
 stop_speech
+# What Orca, speech-dispatcher and the tutor wrote, kept where a failure can be
+# looked into after the scratch folder is gone.
+if [ "$status" -ne 0 ] || [ -n "${VELMORA_KEEP_ORCA_LOGS:-}" ]; then
+    kept=$(mktemp -d "${TMPDIR:-/tmp}/velmora-test_orca-XXXXXX")
+    cp "$work"/orca-debug.txt "$work"/orca.out "$work"/tutor.err "$speech_log" "$kept"/ 2>/dev/null || true
+    cp -r "$work"/speechd-log "$kept"/ 2>/dev/null || true
+    echo "logs kept in $kept"
+fi
 exit $status
