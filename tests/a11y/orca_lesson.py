@@ -12,24 +12,13 @@ import subprocess
 import sys
 import time
 
-import gi
+from atspi_helpers import check, find_application, finish, named, switch_on, wait_for, walk
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
-
-import pyatspi  # noqa: E402
-
-failures = []
+import pyatspi  # noqa: E402  (after the helpers, which choose the Atspi version)
 
 
 class Stop(Exception):
     """The lesson cannot go on; what was said so far is still shown."""
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
 
 
 class Speech:
@@ -77,45 +66,6 @@ class Speech:
                                                                   or time.monotonic() - quiet_since > 8):
                 return
             time.sleep(0.05)
-
-
-def switch_on_screen_reader():
-    """What the desktop does when the pupil turns the screen reader on."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    for name in ("IsEnabled", "ScreenReaderEnabled"):
-        bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                      GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", True))),
-                      None, Gio.DBusCallFlags.NONE, 5000, None)
-
-
-def find_application(name):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == name:
-            return app
-    return None
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
-def named(app, role, name):
-    return [n for n in walk(app) if n.getRole() == role and n.name == name]
-
-
-def wait(seconds, condition):
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        try:
-            if condition():
-                return True
-        except GLib.GError:
-            pass
-        time.sleep(0.1)
-    return False
 
 
 keys = []  # (time, what was pressed)
@@ -192,7 +142,8 @@ def main():
     program, log, work = sys.argv[1], sys.argv[2], sys.argv[3]
     options = sys.argv[4:]
     speech = Speech(log)
-    switch_on_screen_reader()
+    # What the desktop does when the pupil turns the screen reader on.
+    switch_on("IsEnabled", "ScreenReaderEnabled")
     helpers = []
     wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL)
@@ -214,18 +165,18 @@ def main():
         begun = time.time()
         tutor = subprocess.Popen([program] + options,
                                  stderr=open(os.path.join(work, "tutor.err"), "w"))
-        if not wait(30, lambda: find_application("velmora") is not None):
+        if not wait_for(30, lambda: find_application("velmora") is not None):
             check(False, "the program shows up on the accessibility bus within 30s")
             raise Stop()
         app = find_application("velmora")
         start = named(app, pyatspi.ROLE_PUSH_BUTTON, "Έναρξη")[0]
-        check(wait(10, lambda: start.getState().contains(pyatspi.STATE_FOCUSED)),
+        check(wait_for(10, lambda: start.getState().contains(pyatspi.STATE_FOCUSED)),
               "Start holds the focus when the window opens")
         speech.wait_quiet()
 
         press("Tab", "8", "4", "Tab", "7", "Return")
         flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Φύγαμε")[0]
-        check(wait(10, lambda: flag.getState().contains(pyatspi.STATE_SHOWING)),
+        check(wait_for(10, lambda: flag.getState().contains(pyatspi.STATE_SHOWING)),
               "Enter starts the exercise and shows the flag")
         speech.wait_quiet()
         click(flag, "the flag")
@@ -239,7 +190,7 @@ def main():
                            ("1", "Λάθος ψηφίο στο πηλίκο")]:
             press(key)
             heard_after(tutor, speech, words)
-        check(wait(10, lambda: focused_name(app) == "Πίσω"), "Back holds the focus")
+        check(wait_for(10, lambda: focused_name(app) == "Πίσω"), "Back holds the focus")
         press("Tab")
         speech.wait_quiet()
         check(focused_name(app) == "Βοήθεια", "Tab reaches Help (focus on %r)" % focused_name(app))
@@ -319,6 +270,4 @@ def main():
 
 
 main()
-if failures:
-    print("%d failed" % len(failures))
-    sys.exit(1)
+finish()

@@ -9,75 +9,17 @@ Run inside a private D-Bus session under an X server; see test_teacher_accessibi
 """
 import subprocess
 import sys
-import time
 
-import gi
+from atspi_helpers import (check, dump, failures, find_application, named, pump, switch_on,
+                           wait_for, walk)
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
-
-import pyatspi  # noqa: E402
-
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.02)
-
-
-def wait_for(seconds, condition):
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        pump(0.1)
-        try:
-            if condition():
-                return True
-        except GLib.GError:
-            pass
-    return False
-
-
-def switch_on_accessibility():
-    """What a screen reader does when it starts: say so on the bus."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    for name in ("IsEnabled", "ScreenReaderEnabled"):
-        bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                      GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", True))),
-                      None, Gio.DBusCallFlags.NONE, 5000, None)
-
-
-def find_application(name):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == name:
-            return app
-    return None
-
-
-def walk(node, depth=0):
-    yield node, depth
-    for child in node:
-        if child is not None:
-            yield from walk(child, depth + 1)
-
-
-def named(app, role, name):
-    return [n for n, _ in walk(app) if n.getRole() == role and n.name == name]
+import pyatspi  # noqa: E402  (after the helpers, which choose the Atspi version)
 
 
 def main():
     program, store = sys.argv[1], sys.argv[2]
-    switch_on_accessibility()
+    # What a screen reader does when it starts: say so on the bus.
+    switch_on("IsEnabled", "ScreenReaderEnabled")
     teacher = subprocess.Popen([program, "--record", store, "--class", "Δ2"])
     try:
         if not wait_for(30, lambda: find_application("velmora-teacher") is not None):
@@ -87,8 +29,7 @@ def main():
         check(True, "the program shows up on the accessibility bus")
         pump(1)
         if "--dump" in sys.argv:
-            for node, depth in walk(app):
-                print("  " * depth, str(node.getRole())[5:], repr(node.name))
+            dump(app)
         # A combo box is named by its current choice and labelled by its label,
         # as Qt gives them on Linux.
         def labels(node):
@@ -97,7 +38,7 @@ def main():
                 if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
                     out += [relation.getTarget(i).name for i in range(relation.getNTargets())]
             return out
-        combos = {n.name: labels(n) for n, _ in walk(app) if n.getRole() == pyatspi.ROLE_COMBO_BOX}
+        combos = {n.name: labels(n) for n in walk(app) if n.getRole() == pyatspi.ROLE_COMBO_BOX}
         for choice, label in [("Δ2", "Τάξη:"), ("όλες οι μέρες", "Περίοδος:"),
                               ("κανονική ταχύτητα", "Ταχύτητα:")]:
             check(label in [t.strip() for t in combos.get(choice, [])],
@@ -117,7 +58,7 @@ def main():
             check(len(named(app, role, name)) == 1,
                   "one %s named %r" % (str(role)[5:].lower(), name))
         table = named(app, pyatspi.ROLE_TABLE, "Ο πίνακας της τάξης")[0]
-        cells = [n.name for n, _ in walk(table) if n.getRole() == pyatspi.ROLE_TABLE_CELL]
+        cells = [n.name for n in walk(table) if n.getRole() == pyatspi.ROLE_TABLE_CELL]
         for text in ["Μαθητής: Άννα Παππά", "Σωστά με την πρώτη %: 83",
                      "Διάμεσος χρόνος σε δευτερόλεπτα: 50", "Τελευταία μέρα: κανένα"]:
             check(text in cells, "a class table cell reads %r" % text)

@@ -12,52 +12,13 @@ import sys
 import threading
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from atspi_helpers import (check, dump, find_application, finish, named, pump, switch_on,
+                           wait_for, walk)
+from gi.repository import GLib  # noqa: E402  (after the helpers, which choose the Atspi version)
 
 import pyatspi  # noqa: E402
 
 KEYPAD_CODES = [90, 87, 88, 89, 83, 84, 85, 79, 80, 81]
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def pump(seconds):
-    """Lets events arrive for a while."""
-    context = GLib.MainContext.default()
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.02)
-
-
-def wait_for(seconds, condition):
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        pump(0.1)
-        try:
-            if condition():
-                return True
-        except GLib.GError:
-            pass
-    return False
-
-
-def switch_on(name):
-    """IsEnabled: a client wants the accessibility bus; ScreenReaderEnabled: the
-    desktop says a screen reader runs."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", True))),
-                  None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
 class ScreenChanges(threading.Thread):
@@ -78,25 +39,6 @@ class ScreenChanges(threading.Thread):
             if last is not None and digest != last:
                 self.changes.append(now)
             last = digest
-
-
-def find_application(name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name == name:
-            return app
-    return None
-
-
-def walk(node, depth=0):
-    yield node, depth
-    for child in node:
-        if child is not None:
-            yield from walk(child, depth + 1)
-
-
-def named(app, role, name):
-    return [n for n, _ in walk(app) if n.getRole() == role and n.name == name]
 
 
 def main():
@@ -131,8 +73,7 @@ def main():
         check(True, "the program shows up on the accessibility bus")
         pump(1)
         if "--dump" in sys.argv:
-            for node, depth in walk(app):
-                print("  " * depth, str(node.getRole())[5:], repr(node.name), repr(node.description))
+            dump(app, descriptions=True)
 
         for role, name in [
             (pyatspi.ROLE_PUSH_BUTTON, "Έναρξη"),
@@ -168,7 +109,7 @@ def main():
         asks = "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Βήμα: 2. Ρωτώ πόσες φορές χωράει"
         check(wait_for(20, lambda: group.description == asks),
               "the board reads %r (it reads %r)" % (asks, group.description))
-        steps = [n for n, _ in walk(app) if n.getRole() == pyatspi.ROLE_LABEL
+        steps = [n for n in walk(app) if n.getRole() == pyatspi.ROLE_LABEL
                  and n.name == "2. Ρωτώ πόσες φορές χωράει"]
         check(len(steps) == 1 and steps[0].description == "Τρέχον βήμα",
               "the highlighted step label says it is the current step")
@@ -255,7 +196,7 @@ def main():
         named(app, pyatspi.ROLE_MENU_ITEM, "Για το πρόγραμμα")[0].queryAction().doAction(0)
         about = []
         check(wait_for(10, lambda: about.extend(
-            n for n, _ in walk(app) if n.name == "Velmora"
+            n for n in walk(app) if n.name == "Velmora"
             and "Αφιερώνεται στους μαθητές" in n.description) or about),
             "the about window's picture is described with its words")
         before = len(spoken)
@@ -269,9 +210,7 @@ def main():
         tutor.kill()
         tutor.wait()
 
-    if failures:
-        print("%d failed" % len(failures))
-        sys.exit(1)
+    finish()
 
 
 main()

@@ -13,62 +13,12 @@ import subprocess
 import sys
 import time
 
-import gi
+from atspi_helpers import check, find_application, finish, named, pump, switch_on, wait_for
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
-
-import pyatspi  # noqa: E402
+import pyatspi  # noqa: E402  (after the helpers, which choose the Atspi version)
 
 KEYPAD_CODES = [90, 87, 88, 89, 83, 84, 85, 79, 80, 81]
 EXERCISES = 9
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.02)
-
-
-def wait_for(seconds, condition):
-    until = time.monotonic() + seconds
-    while time.monotonic() < until:
-        pump(0.05)
-        try:
-            if condition():
-                return True
-        except GLib.GError:
-            pass
-    return False
-
-
-def switch_on_accessibility():
-    """A client that wants the accessibility bus, as a screen reader would."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
-                  None, Gio.DBusCallFlags.NONE, 5000, None)
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
-def named(app, role, name):
-    return [n for n in walk(app) if n.getRole() == role and n.name == name]
 
 
 def keys_for(dividend, divisor):
@@ -103,7 +53,8 @@ def xdo(*args):
 def main():
     program = sys.argv[1]
     rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 19)
-    switch_on_accessibility()
+    # A client that wants the accessibility bus, as a screen reader would.
+    switch_on("IsEnabled")
     heard = []
 
     def listener(event):
@@ -129,18 +80,17 @@ def main():
 
         def found():
             nonlocal app
-            app = next((a for a in pyatspi.Registry.getDesktop(0)
-                        if a is not None and a.name == "velmora"), None)
+            app = find_application("velmora")
             return app is not None
 
-        if not wait_for(30, found):
+        if not wait_for(30, found, step=0.05):
             check(False, "the program shows up on the accessibility bus within 30s")
             return
         start = named(app, pyatspi.ROLE_PUSH_BUTTON, "Έναρξη")[0]
         flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Φύγαμε")[0]
         group = named(app, pyatspi.ROLE_PANEL, "Διαίρεση")[0]
         speed = named(app, pyatspi.ROLE_MENU_ITEM, "Γρήγορη")[0]
-        check(wait_for(10, lambda: start.getState().contains(pyatspi.STATE_FOCUSED)),
+        check(wait_for(10, lambda: start.getState().contains(pyatspi.STATE_FOCUSED), step=0.05),
               "Start holds the focus")
         speed.queryAction().doAction(0)
         pump(0.5)
@@ -177,7 +127,7 @@ def main():
             xdo("key", "Tab")
             xdo("type", "--delay", "20", str(divisor))
             xdo("key", "Return")
-            if not wait_for(10, lambda: flag.getState().contains(pyatspi.STATE_SHOWING)):
+            if not wait_for(10, lambda: flag.getState().contains(pyatspi.STATE_SHOWING), step=0.05):
                 check(False, "exercise %d (%d / %d): Start shows the flag" % (n + 1, dividend,
                                                                                divisor))
                 break
@@ -190,7 +140,7 @@ def main():
                 act()
                 xdo("key", "Escape", "Escape")
             xdo("key", "--delay", "30", *[str(KEYPAD_CODES[k]) for k in keys])
-            done = wait_for(20, lambda: start.getState().contains(pyatspi.STATE_SHOWING))
+            done = wait_for(20, lambda: start.getState().contains(pyatspi.STATE_SHOWING), step=0.05)
             print("exercise %d: %d / %d, keys %s%s: %s" % (
                 n + 1, dividend, divisor, "".join(map(str, keys)),
                 ", after " + what if what else "", "finished" if done else "NOT finished"),
@@ -209,9 +159,7 @@ def main():
         tutor.kill()
         tutor.wait()
 
-    if failures:
-        print("%d failed" % len(failures))
-        sys.exit(1)
+    finish()
 
 
 main()
