@@ -65,9 +65,10 @@ def main():
     finally:
         teacher.terminate()
         teacher.wait(10)
-    if failures:
-        sys.exit(1)
 
 
 if __name__ == "__main__":
     main()
+    # After main() rather than at its end: stopping early is a failure too.
+    if failures:
+        sys.exit(1)

@@ -210,7 +210,8 @@ def main():
         tutor.kill()
         tutor.wait()
 
-    finish()
-
 
 main()
+# After main() rather than at its end: a script that stops early (the program
+# never showed up) has failed too.
+finish()
