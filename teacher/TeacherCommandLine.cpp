@@ -78,14 +78,10 @@ std::optional<int> AnswerTeacherCommandLine(int argc, char* argv[], TeacherChoic
     }
     if (!error.isEmpty())
         return RefuseCommandLine(program, error, usage(shown));
-    if (parser.isSet(help)) {
-        PrintText(stdout, usage(shown));
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        PrintText(stdout, VersionText(program));
-        return 0;
-    }
+    if (parser.isSet(help))
+        return PrintAnswer(program, usage(shown), QStringLiteral("η βοήθεια"));
+    if (parser.isSet(version))
+        return PrintAnswer(program, VersionText(program), QStringLiteral("η έκδοση"));
     choices.recordFile = parser.value(record);
     choices.recordService = parser.value(service);
     choices.pupilClass = parser.value(pupilClass);
