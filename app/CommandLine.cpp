@@ -43,29 +43,58 @@ QString writeErrorText(int error) {
     }
 }
 
-// Answers whether the whole text reached the stream; flushed here, since an
-// error of a buffered write shows only then.
-bool print(std::FILE* stream, const QString& text) {
-    errno = 0;
-    const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
-    return std::fflush(stream) == 0 && written && !std::ferror(stream);
-}
-
-// An answer on standard output that could not be written is an error: said on
-// standard error, exit status 1. Where standard error fails too, the status says it.
-int printAnswer(const QString& text, const QString& what) {
-    if (print(stdout, text))
-        return 0;
-    const int error = errno;
-    print(stderr, QStringLiteral("velmora: δεν γράφτηκε %1 στην τυπική έξοδο: %2\n")
-                      .arg(what, writeErrorText(error)));
-    return 1;
-}
-
 QString usage(const QList<QCommandLineOption>& shown) {
-    QString text = QStringLiteral("Χρήση: velmora [επιλογή]\n"
-                                  "Δάσκαλος της κάθετης διαίρεσης για τους μαθητές του Δημοτικού.\n"
-                                  "\nΕπιλογές:\n");
+    return QStringLiteral("Χρήση: velmora [επιλογή]\n"
+                          "Δάσκαλος της κάθετης διαίρεσης για τους μαθητές του Δημοτικού.\n"
+                          "\nΕπιλογές:\n") +
+           OptionLines(shown, 18);
+}
+
+} // namespace
+
+void NameProgram(const QString& program, const QString& desktopFileName) {
+    QCoreApplication::setApplicationName(program);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("example.org"));
+    QGuiApplication::setDesktopFileName(desktopFileName);
+}
+
+void AddQtOwnOptions(QCommandLineParser& parser) {
+    // Qt's own options are written with one dash (-platform offscreen).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* name : qtValueOptions) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("τιμή"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : qtFlagOptions) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+QStringList CommandLineArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+QString ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments) {
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return unknown.isEmpty()
+                   ? QStringLiteral("λάθος χρήση επιλογής")
+                   : QStringLiteral("άγνωστη επιλογή «%1»").arg(dashed(unknown.first()));
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("περιττό όρισμα «%1»").arg(parser.positionalArguments().first());
+    return {};
+}
+
+QString OptionLines(const QList<QCommandLineOption>& shown, int column) {
+    QString text;
     for (const QCommandLineOption& option : shown) {
         QStringList names;
         for (const QString& name : option.names())
@@ -73,23 +102,51 @@ QString usage(const QList<QCommandLineOption>& shown) {
         QString left = names.join(QStringLiteral(", "));
         if (!option.valueName().isEmpty())
             left += QLatin1Char(' ') + option.valueName();
-        // A long option with its value gets a line of its own.
-        if (left.size() > 18)
+        if (left.size() > column)
             text += QStringLiteral("  %1\n  %2  %3\n")
-                        .arg(left, QString(18, QLatin1Char(' ')), option.description());
+                        .arg(left, QString(column, QLatin1Char(' ')), option.description());
         else
-            text += QStringLiteral("  %1  %2\n").arg(left, -18).arg(option.description());
+            text += QStringLiteral("  %1  %2\n").arg(left, -column).arg(option.description());
     }
     return text;
 }
 
-} // namespace
+QString VersionText(const QString& program) {
+    return QStringLiteral("%1 %2\n"
+                          "Άδεια: GPL-3.0-or-later (GNU General Public License, έκδοση 3 "
+                          "ή νεότερη)\n<https://www.gnu.org/licenses/gpl-3.0.html>\n"
+                          "Είναι ελεύθερο λογισμικό: μπορείτε να το αλλάξετε και να το "
+                          "αναδιανείμετε.\n"
+                          "Δεν παρέχεται καμία εγγύηση, στο βαθμό που επιτρέπει ο νόμος.\n")
+        .arg(program, QCoreApplication::applicationVersion());
+}
+
+// Flushed here, since an error of a buffered write shows only then.
+bool PrintText(std::FILE* stream, const QString& text) {
+    errno = 0;
+    const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
+    return std::fflush(stream) == 0 && written && !std::ferror(stream);
+}
+
+// An answer on standard output that could not be written is an error: said on
+// standard error, exit status 1. Where standard error fails too, the status says it.
+int PrintAnswer(const QString& program, const QString& text, const QString& what) {
+    if (PrintText(stdout, text))
+        return 0;
+    const int error = errno;
+    PrintText(stderr, QStringLiteral("%1: δεν γράφτηκε %2 στην τυπική έξοδο: %3\n")
+                          .arg(program, what, writeErrorText(error)));
+    return 1;
+}
+
+int RefuseCommandLine(const QString& program, const QString& error, const QString& usage) {
+    PrintText(stderr, QStringLiteral("%1: %2\n\n").arg(program, error) + usage);
+    return 2;
+}
 
 std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choices) {
-    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("example.org"));
-    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    const QString program = QStringLiteral("velmora");
+    NameProgram(program, QStringLiteral(VELMORA_APP_ID));
 
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("δείχνει αυτή τη βοήθεια"));
@@ -118,51 +175,16 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
     const QList<QCommandLineOption> shown = {help,   version,       allDigitKeys, onScreenKeypad,
                                              record, recordService, pupilClass,   pupil};
     QCommandLineParser parser;
-    // Qt's own options are written with one dash (-platform offscreen).
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const QCommandLineOption& option : shown)
         parser.addOption(option);
-    for (const char* name : qtValueOptions) {
-        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("τιμή"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    for (const char* name : qtFlagOptions) {
-        QCommandLineOption option(QString::fromLatin1(name));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-
-    QString error;
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        error = unknown.isEmpty()
-                    ? QStringLiteral("λάθος χρήση επιλογής")
-                    : QStringLiteral("άγνωστη επιλογή «%1»").arg(dashed(unknown.first()));
-    } else if (!parser.positionalArguments().isEmpty()) {
-        error = QStringLiteral("περιττό όρισμα «%1»").arg(parser.positionalArguments().first());
-    }
-    if (!error.isEmpty()) {
-        print(stderr, QStringLiteral("velmora: %1\n\n").arg(error) + usage(shown));
-        return 2;
-    }
+    AddQtOwnOptions(parser);
+    const QString error = ParseCommandLine(parser, CommandLineArguments(argc, argv));
+    if (!error.isEmpty())
+        return RefuseCommandLine(program, error, usage(shown));
     if (parser.isSet(help))
-        return printAnswer(usage(shown), QStringLiteral("η βοήθεια"));
-    if (parser.isSet(version)) {
-        return printAnswer(
-            QStringLiteral("velmora %1\n"
-                           "Άδεια: GPL-3.0-or-later (GNU General Public License, έκδοση 3 "
-                           "ή νεότερη)\n<https://www.gnu.org/licenses/gpl-3.0.html>\n"
-                           "Είναι ελεύθερο λογισμικό: μπορείτε να το αλλάξετε και να το "
-                           "αναδιανείμετε.\n"
-                           "Δεν παρέχεται καμία εγγύηση, στο βαθμό που επιτρέπει ο νόμος.\n")
-                .arg(QCoreApplication::applicationVersion()),
-            QStringLiteral("η έκδοση"));
-    }
+        return PrintAnswer(program, usage(shown), QStringLiteral("η βοήθεια"));
+    if (parser.isSet(version))
+        return PrintAnswer(program, VersionText(program), QStringLiteral("η έκδοση"));
     choices.allDigitKeys = parser.isSet(allDigitKeys);
     choices.onScreenKeypad = parser.isSet(onScreenKeypad);
     choices.record.recordFile = parser.value(record);

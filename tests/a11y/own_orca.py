@@ -10,17 +10,19 @@ beside a user's own Orca) would kill each other's reader in the middle of a
 lesson. Started here, Orca neither looks for other Orcas nor goes by a name they
 look for; everything else is Orca's own start.
 """
-import importlib.machinery
-import importlib.util
 import sys
+import types
 
-loader = importlib.machinery.SourceFileLoader("orca_launcher", "/usr/bin/orca")
-spec = importlib.util.spec_from_loader("orca_launcher", loader)
-launcher = importlib.util.module_from_spec(spec)
-loader.exec_module(launcher)
+ORCA = "/usr/bin/orca"
+# Orca's launcher read as a module of its own name, so that its start does not run
+# on import and its functions can be replaced before main() runs.
+launcher = types.ModuleType("orca_launcher")
+launcher.__file__ = ORCA
+with open(ORCA, encoding="utf-8") as source:
+    exec(compile(source.read(), ORCA, "exec"), launcher.__dict__)
 for needed in ("main", "otherOrcas", "setProcessName"):
     if not hasattr(launcher, needed):
-        sys.exit("own_orca.py: /usr/bin/orca has no %s(); this Orca starts differently" % needed)
+        sys.exit("own_orca.py: %s has no %s(); this Orca starts differently" % (ORCA, needed))
 launcher.otherOrcas = lambda: []
 
 

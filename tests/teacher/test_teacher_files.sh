@@ -132,6 +132,11 @@ PY
 "$teacher" --help | grep -q -- '--report ΑΡΧΕΙΟ.pdf' || fail "--help does not name --report"
 "$teacher" --version | grep -q '^velmora-teacher [0-9]' || fail "--version"
 set +e
+if [ -e /dev/full ]; then
+    "$teacher" --help >/dev/full 2>"$work/err"
+    [ $? -eq 1 ] && grep -q '^velmora-teacher: δεν γράφτηκε η βοήθεια' "$work/err" ||
+        fail "--help into a full device is not said: $(cat "$work/err")"
+fi
 "$teacher" --record "$work/record.sqlite" --from 2026-13-01 --csv "$work/x.csv" 2>"$work/err"
 [ $? -eq 2 ] && grep -q 'ΕΕΕΕ-ΜΜ-ΗΗ' "$work/err" || fail "a wrong day is not refused: $(cat "$work/err")"
 "$teacher" --record "$work/missing.sqlite" --csv "$work/x.csv" 2>"$work/err"
