@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <thread>
 
 class ClassRecordListener;
 class Engine;
@@ -51,9 +52,12 @@ public:
     // to stop; call it while the engine is still there.
     void listenTo(Engine& engine);
 
-    // While the record is on, SIGTERM and SIGHUP (the session ending) end the
-    // event loop as the window's exit would, without its question, so that
-    // finish() runs. Off, the signals keep their default.
+    // While the record is on, SIGTERM and SIGHUP (the session ending), SIGINT and
+    // SIGQUIT (a terminal's keys) end the event loop as the window's exit would,
+    // without its question, so that finish() runs, within the second. Where the
+    // lesson's thread waits in a cue or a pause then, a thread of its own keeps
+    // the exercise under way as unfinished and ends the program. Off, the
+    // signals keep their default.
     void quitOnTerminate();
 
     // The exercise under way is kept as unfinished, then the writer has about 2 s
@@ -65,6 +69,7 @@ private:
     static constexpr int writerDelay = 500; // ms
     void start();
     void startWriter();
+    void stopWatching();
     static void say(const QString& text);
 
     RecordSettings settings_;
@@ -73,4 +78,5 @@ private:
     Engine* engine_ = nullptr;
     QString pupil_;
     bool writerStarted_ = false;
+    std::thread watcher_;
 };
