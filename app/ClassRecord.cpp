@@ -196,6 +196,10 @@ void ClassRecord::listenTo(Engine& engine) {
     engine.setListener(listener_.get());
 }
 
+LessonListener* ClassRecord::listener() const {
+    return listener_.get();
+}
+
 bool ClassRecord::finish() {
     if (watcher_.joinable()) {
         int nobody = Nobody;

@@ -9,6 +9,7 @@
 #include <thread>
 
 class ClassRecordListener;
+class LessonListener;
 class Engine;
 class RecordWriter;
 
@@ -51,6 +52,8 @@ public:
     // Starts hearing the lesson, once a pupil is named. finish() tells the engine
     // to stop; call it while the engine is still there.
     void listenTo(Engine& engine);
+    // What listenTo gave the engine (null before, or while the record is off).
+    LessonListener* listener() const;
 
     // While the record is on, SIGTERM and SIGHUP (the session ending), SIGINT and
     // SIGQUIT (a terminal's keys) end the event loop as the window's exit would,
