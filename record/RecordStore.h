@@ -72,6 +72,8 @@ private:
     bool fail(Failure failure, const QString& message);
     void note(const QSqlError& error);
     bool refusedStatement() const;
+    bool transient() const;
+    bool connectionAlive() const;
     bool damaged() const;
     // Closes the store for this run when the last statement met a damaged page.
     bool failIfDamaged();
