@@ -4,12 +4,14 @@
 #include "PrivatePath.h"
 #include "RecordJson.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 #include <cerrno>
 #include <fcntl.h>
@@ -76,12 +78,23 @@ bool Outbox::open(const QString& file) {
     QSqlQuery q(db_);
     // WAL with a synced log: a commit that returned is on the disk, so a power
     // cut loses only what was not committed yet (the steps of the last moment).
-    const bool made =
-        db_.open() && q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
-        q.exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
-        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS outbox (id text PRIMARY KEY, "
-                              "store text NOT NULL, queued_at text NOT NULL, "
-                              "record text NOT NULL, run text, aside text)"));
+    // Several tutors of the account may open a new outbox at the same moment;
+    // the switch to WAL does not wait for the lock by itself, so it is tried
+    // again for a while.
+    const QDeadlineTimer patience(5000);
+    bool made = false;
+    for (;;) {
+        made = db_.isOpen() || db_.open();
+        made = made && q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+               q.exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
+               q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS outbox (id text PRIMARY KEY, "
+                                     "store text NOT NULL, queued_at text NOT NULL, "
+                                     "record text NOT NULL, run text, aside text)"));
+        const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+        if (made || !db_.isOpen() || (code != 5 && code != 6) || patience.hasExpired())
+            break;
+        QThread::msleep(20);
+    }
     if (made) {
         // An outbox of an earlier version lacks the last two columns.
         QSet<QString> columns;
