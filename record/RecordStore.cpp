@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -615,6 +616,32 @@ void RecordStore::rollback() {
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
     else if (db_.isOpen()) // a connection the server closed has nothing to roll back
         db_.rollback();
+}
+
+QString RecordStore::sqliteIdentity(const QString& file) {
+    struct stat st = {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("sqlite:%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
+QString RecordStore::identity() {
+    if (!isOpen())
+        return {};
+    if (!isPostgres(db_))
+        return sqliteIdentity(storeName_);
+    QSqlQuery q(db_);
+    // Readable by a monitoring role only, on most servers.
+    if (q.exec(QStringLiteral("SELECT system_identifier::text, current_database() FROM "
+                              "pg_control_system()")) &&
+        q.next())
+        return QStringLiteral("postgresql:%1/%2").arg(q.value(0).toString(), q.value(1).toString());
+    if (q.exec(QStringLiteral("SELECT coalesce(host(inet_server_addr()), ''), "
+                              "coalesce(inet_server_port(), 0), current_database()")) &&
+        q.next())
+        return QStringLiteral("postgresql:%1:%2/%3")
+            .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    return {};
 }
 
 RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
