@@ -208,7 +208,10 @@ private:
 
 void KeeperThread::run() {
     outbox_ = std::make_unique<Outbox>(uniqueName("keeper", this));
-    if (!outbox_->open(outboxFile_)) {
+    const bool opened = outbox_->open(outboxFile_);
+    if (!outbox_->notice().isEmpty())
+        Q_EMIT message(outbox_->notice());
+    if (!opened) {
         failing_ = true;
         Q_EMIT message(outbox_->errorMessage() +
                        QStringLiteral(" Οι ασκήσεις κρατιούνται στη μνήμη ως τότε."));
@@ -322,6 +325,8 @@ void WriterThread::run() {
     outbox_ = std::make_unique<Outbox>(uniqueName("outbox", this));
     if (outbox_->open(options_.outboxFile))
         outbox_->closeLeftRuns(runsFolderOf(options_.outboxFile), QString());
+    if (!outbox_->notice().isEmpty())
+        say(outbox_->notice());
     openStore();
     // What waits from an earlier run goes first, in the loop, between questions.
     waiting_ = outbox_->isOpen() ? outbox_->count(storeKey_) : 0;
@@ -486,6 +491,10 @@ void WriterThread::answer(const Task& task) {
 void WriterThread::sendWaiting(QDeadlineTimer deadline) {
     if (refused_)
         return;
+    // An outbox that could not be opened (a full disk) is tried again whenever
+    // there is something to send.
+    if (!outbox_->isOpen() && outbox_->open(options_.outboxFile))
+        outbox_->closeLeftRuns(runsFolderOf(options_.outboxFile), QString());
     if (!store_->isOpen() && (!nextTry_.hasExpired() || !openStore())) {
         waiting_ = outbox_->isOpen() ? outbox_->count(storeKey_) : 0;
         return;
