@@ -306,6 +306,14 @@ void TestSqliteStore::leavesForeignFilesAlone_data() {
                                     << "νεότερης μορφής (2)";
     QTest::newRow("another program's tables") << "foreign"
                                               << "δεν είναι αρχείο της τάξης";
+    QTest::newRow("a program's settings") << "settings"
+                                          << "δεν είναι αρχείο της τάξης";
+    QTest::newRow("a browser's history, in WAL") << "places"
+                                                 << "δεν είναι αρχείο της τάξης";
+    QTest::newRow("a class record with a table added") << "added"
+                                                       << "δεν είναι αρχείο της τάξης";
+    QTest::newRow("a settings file through a symlink") << "link"
+                                                       << "δεν είναι αρχείο της τάξης";
 }
 
 void TestSqliteStore::leavesForeignFilesAlone() {
@@ -324,6 +332,31 @@ void TestSqliteStore::leavesForeignFilesAlone() {
     } else if (kind == QLatin1String("foreign")) {
         Reader make(file);
         QVERIFY(make.exec(QStringLiteral("CREATE TABLE pupil (x)")));
+    } else if (kind == QLatin1String("settings") || kind == QLatin1String("link")) {
+        const QString real =
+            kind == QLatin1String("link") ? dir.filePath(QStringLiteral("settings.sqlite")) : file;
+        {
+            Reader make(real);
+            QVERIFY(make.exec(QStringLiteral("CREATE TABLE settings (key text, value text)")));
+            QVERIFY(make.exec(QStringLiteral("INSERT INTO settings VALUES ('theme', 'dark')")));
+        }
+        if (real != file)
+            QVERIFY(QFile::link(real, file));
+    } else if (kind == QLatin1String("places")) {
+        Reader make(file);
+        QVERIFY(make.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        QVERIFY(make.exec(
+            QStringLiteral("CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT)")));
+        QVERIFY(make.exec(QStringLiteral("INSERT INTO moz_places (url) VALUES ('https://a/')")));
+    } else if (kind == QLatin1String("added")) {
+        {
+            RecordStore store(QStringLiteral("store"));
+            QVERIFY(store.openSqlite(file));
+            QCOMPARE(store.writeExercise(sampleRecord()), RecordStore::Written::Written);
+        }
+        Reader make(file);
+        QVERIFY(make.exec(QStringLiteral("CREATE TABLE grades (pupil text, grade int)")));
+        QVERIFY(make.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
     } else {
         {
             RecordStore store(QStringLiteral("store"));
