@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestRecordWriter : public QObject {
     Q_OBJECT
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void outboxNotWritableKeepsInMemory_data();
     void outboxNotWritableKeepsInMemory();
     void fullDiskIsSaidOnceAndItsEndOnce();
+    void madeFilesArePrivateWhateverTheUmask();
 };
 
 namespace {
@@ -628,6 +630,45 @@ void TestRecordWriter::fullDiskIsSaidOnceAndItsEndOnce() {
     qInfo() << all;
     QCOMPARE(all.size(), 2);
     QCOMPARE(count(file, "SELECT count(*) FROM exercise"), 1);
+}
+
+// With umask 000 every folder the writer makes is 0700 and every file 0600: the
+// outbox with its log, the run's key, the store.
+void TestRecordWriter::madeFilesArePrivateWhateverTheUmask() {
+    QTemporaryDir dir;
+    const mode_t before = ::umask(0);
+    const auto restore = qScopeGuard([&] { ::umask(before); });
+    RecordWriter::Options o = options(dir);
+    o.outboxFile = dir.filePath(QStringLiteral("home/.local/state/velmora/outbox.sqlite"));
+    const QString file = dir.filePath(QStringLiteral("home/.local/share/velmora/record.sqlite"));
+    RecordWriter writer(sqliteSettings(file), o);
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    ExerciseRecord r = sampleRecord();
+    writer.keepUnderWay(r);
+    writer.submit(sampleRecord());
+    QTRY_COMPARE(stored.size(), 1);
+    const auto mode = [](const QString& path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QStringList wrong;
+    QDirIterator it(dir.filePath(QStringLiteral("home")),
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    int looked = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const int want = it.fileInfo().isDir() ? 0700 : 0600;
+        ++looked;
+        if (mode(path) != want)
+            wrong << QStringLiteral("%1 %2").arg(path).arg(mode(path), 0, 8);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    // home/.local, share, share/velmora, state, state/velmora, runs; the files.
+    QVERIFY2(looked >= 10, qPrintable(QString::number(looked)));
+    QVERIFY(QFile::exists(o.outboxFile + QLatin1String("-wal")));
+    QVERIFY(writer.finish());
 }
 
 QTEST_GUILESS_MAIN(TestRecordWriter)
