@@ -110,6 +110,12 @@ private:
     void adoptOtherStores();
     void answer(const Task& task);
     void say(const QString& text) { Q_EMIT message(text); }
+    // A store that stopped answering, said once until it answers again.
+    void sayDown(const QString& text) {
+        if (!saidDown_)
+            say(text + waitText());
+        saidDown_ = true;
+    }
     QString waitText() const {
         return QStringLiteral(" Οι ασκήσεις περιμένουν στο αρχείο αναμονής %1.")
             .arg(options_.outboxFile);
@@ -452,7 +458,10 @@ void WriterThread::answer(const Task& task) {
         if (names) {
             Q_EMIT classNamesReady(*names);
         } else {
-            Q_EMIT classNamesFailed(store_->errorMessage());
+            // The reason on standard error, once; the pupil gets one Greek sentence.
+            if (open)
+                sayDown(store_->errorMessage());
+            Q_EMIT classNamesFailed(RecordWriter::notAnsweringText());
             // Most often the connection went: the next question connects afresh.
             // A damaged file is not opened again this run.
             refused_ = refused_ || store_->failure() == RecordStore::Failure::ForThisRun;
@@ -466,7 +475,7 @@ void WriterThread::answer(const Task& task) {
         return;
     }
     if (!open) {
-        Q_EMIT pupilRefused(store_->errorMessage());
+        Q_EMIT pupilRefused(RecordWriter::notAnsweringText());
         return;
     }
     const PupilNameCheck check = checkPupilName(add.name);
@@ -478,10 +487,14 @@ void WriterThread::answer(const Task& task) {
         Q_EMIT pupilAdded(check.name, true);
         break;
     case RecordStore::Added::Refused:
-        Q_EMIT pupilRefused(store_->errorMessage());
+        say(store_->errorMessage());
+        Q_EMIT pupilRefused(
+            QStringLiteral("Το αρχείο της τάξης δεν δέχεται νέο όνομα από αυτόν τον υπολογιστή· "
+                           "ο δάσκαλος μπορεί να το προσθέσει."));
         break;
     case RecordStore::Added::Failed:
-        Q_EMIT pupilRefused(store_->errorMessage());
+        sayDown(store_->errorMessage());
+        Q_EMIT pupilRefused(RecordWriter::notAnsweringText());
         refused_ = refused_ || store_->failure() == RecordStore::Failure::ForThisRun;
         store_->close();
         break;
@@ -584,6 +597,11 @@ RecordWriter::RecordWriter(RecordSettings settings, Options options, QObject* pa
     connect(keeper_, &KeeperThread::message, this, &RecordWriter::message);
 }
 
+QString RecordWriter::notAnsweringText() {
+    return QStringLiteral("Το αρχείο της τάξης δεν απαντά· οι ασκήσεις σου κρατιούνται σε αυτόν "
+                          "τον υπολογιστή.");
+}
+
 RecordWriter::~RecordWriter() {
     finish();
 }
@@ -623,7 +641,7 @@ void RecordWriter::requestClassNames() {
     if (thread_ && !finished_)
         thread_->push(NamesRequest{});
     else
-        Q_EMIT classNamesFailed(QStringLiteral("Το αρχείο της τάξης είναι κλειστό."));
+        Q_EMIT classNamesFailed(notAnsweringText());
 }
 
 void RecordWriter::addPupil(const QString& name) {

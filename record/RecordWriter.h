@@ -70,10 +70,16 @@ public:
     // The key under which the outbox keeps this store's exercises.
     QString storeKey() const;
 
+    // What the pupil's window says when the store does not answer: one Greek
+    // sentence, no path and no server's words (those go to message()).
+    static QString notAnsweringText();
+
 Q_SIGNALS:
     void classNamesReady(const QStringList& names);
+    // `reason` is a sentence for the pupil's window (notAnsweringText()).
     void classNamesFailed(const QString& reason);
     void pupilAdded(const QString& name, bool alreadyThere);
+    // `reason` is a sentence for the pupil's window.
     void pupilRefused(const QString& reason);
     // The store has the exercise (written now, or found there from before).
     void stored(const QUuid& id);
