@@ -5,6 +5,7 @@
 #include "GreekQtTexts.h"
 #include "Look.h"
 #include "MainWindow.h"
+#include "OutboxReport.h"
 #include "ProgramIcon.h"
 #include "PupilWindow.h"
 #include "SoundFeedback.h"
@@ -25,6 +26,11 @@ int main(int argc, char* argv[]) {
     // system is asked for, so a configuration that cannot be used is told even
     // where there is no display.
     RecordSettings recordSettings = ClassRecord::readSettings(choices.record);
+    if (choices.outbox) {
+        // Without a window: what waits, and with --send, sent now.
+        QCoreApplication core(argc, argv);
+        return answerOutbox(recordSettings, defaultOutboxFile(), choices.sendOutbox);
+    }
     PreferX11();
     takeScaleBelowOne();
     // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.

@@ -606,12 +606,12 @@ RecordWriter::~RecordWriter() {
     finish();
 }
 
-QString RecordWriter::storeKey() const {
-    switch (settings_.store) {
+QString RecordWriter::storeKeyOf(const RecordSettings& settings) {
+    switch (settings.store) {
     case RecordSettings::Store::Sqlite:
-        return QStringLiteral("sqlite:") + settings_.sqliteFile;
+        return QStringLiteral("sqlite:") + settings.sqliteFile;
     case RecordSettings::Store::Postgres:
-        return QStringLiteral("postgresql:") + settings_.postgresConnection;
+        return QStringLiteral("postgresql:") + settings.postgresConnection;
     case RecordSettings::Store::Off:
         break;
     }

@@ -68,7 +68,8 @@ public:
 
     const RecordSettings& settings() const { return settings_; }
     // The key under which the outbox keeps this store's exercises.
-    QString storeKey() const;
+    QString storeKey() const { return storeKeyOf(settings_); }
+    static QString storeKeyOf(const RecordSettings& settings);
 
     // What the pupil's window says when the store does not answer: one Greek
     // sentence, no path and no server's words (those go to message()).
