@@ -194,6 +194,17 @@ void TestRecordWriter::namesComeBeforeABacklog() {
     writer.requestClassNames();
     QTRY_VERIFY(storedWhenNamesCame >= 0);
     QVERIFY2(storedWhenNamesCame < backlog, qPrintable(QString::number(storedWhenNamesCame)));
+    // Asked again while the backlog is being sent: answered between two exercises,
+    // not after the batch or the backlog.
+    QTRY_VERIFY(stored.size() >= 20);
+    storedWhenNamesCame = -1;
+    const qsizetype asked = stored.size();
+    writer.requestClassNames();
+    QTRY_VERIFY(storedWhenNamesCame >= 0);
+    QVERIFY2(storedWhenNamesCame - asked < 20,
+             qPrintable(QStringLiteral("asked after %1, answered after %2")
+                            .arg(asked)
+                            .arg(storedWhenNamesCame)));
     QTRY_COMPARE_WITH_TIMEOUT(stored.size(), backlog, 20000);
     QVERIFY(writer.finish());
     QCOMPARE(count(file, "SELECT count(*) FROM exercise"), backlog);
