@@ -38,8 +38,7 @@ std::atomic<RecordWriter*> liveWriter{nullptr};
 std::once_flag exitHookOnce;
 
 void endLiveWriterAtExit() {
-    if (RecordWriter* writer = liveWriter.load())
-        writer->endNow(std::chrono::milliseconds(700));
+    RecordWriter::endLiveWriter(std::chrono::milliseconds(700));
 }
 
 // Registered on the keeper's thread once its SQL driver is loaded, so that it
@@ -734,6 +733,11 @@ void RecordWriter::endNow(std::chrono::milliseconds limit) {
     keeper->wait(QDeadlineTimer(limit / 2));
     sender->requestStop(QDeadlineTimer(limit * 8 / 10));
     sender->wait(end);
+}
+
+void RecordWriter::endLiveWriter(std::chrono::milliseconds limit) {
+    if (RecordWriter* writer = liveWriter.load())
+        writer->endNow(limit);
 }
 
 void RecordWriter::sayUnkept() {

@@ -65,6 +65,10 @@ public:
     // the store gets what fits in `limit`. Safe from any thread, once; the
     // program must then end without returning to the writer.
     void endNow(std::chrono::milliseconds limit);
+    // endNow for the writer of this process that has started and not finished,
+    // if any: for a program that ends by another way than its own (the display
+    // lost, exit() called under it).
+    static void endLiveWriter(std::chrono::milliseconds limit);
 
     const RecordSettings& settings() const { return settings_; }
     // The key under which the outbox keeps this store's exercises.
