@@ -2,7 +2,6 @@
 #include "ClassRecord.h"
 
 #include "ClassRecordListener.h"
-#include "DisplayGuard.h"
 #include "Engine.h"
 #include "PupilName.h"
 #include "RecordWriter.h"
@@ -62,9 +61,6 @@ ClassRecord::~ClassRecord() {
 
 void ClassRecord::start() {
     writer_ = std::make_unique<RecordWriter>(settings_);
-    // A display lost ends the program at once: the exercise under way is kept
-    // as the session's end keeps it.
-    SetDisplayLostHook([] { RecordWriter::endLiveWriter(std::chrono::milliseconds(700)); });
     connect(writer_.get(), &RecordWriter::message, this, &ClassRecord::say);
     if (settings_.pupilName.isEmpty()) {
         // The pupil's window asks the store for the names at once.

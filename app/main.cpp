@@ -8,6 +8,7 @@
 #include "OutboxReport.h"
 #include "ProgramIcon.h"
 #include "PupilWindow.h"
+#include "RecordWriter.h"
 #include "SoundFeedback.h"
 
 #include <QApplication>
@@ -35,6 +36,9 @@ int main(int argc, char* argv[]) {
     takeScaleBelowOne();
     // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.
     DisplayGuard display;
+    // A display lost ends the program at once: the class record's exercise under
+    // way is kept first, as the session's end keeps it.
+    SetDisplayLostHook([] { RecordWriter::endLiveWriter(std::chrono::milliseconds(700)); });
     QApplication app(argc, argv);
     display.release();
     installGreekQtTexts(app);

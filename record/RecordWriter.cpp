@@ -273,6 +273,8 @@ void KeeperThread::run() {
 
 bool KeeperThread::flush() {
     bool kept = outbox_->isOpen() || outbox_->open(outboxFile_);
+    if (runLock_.run().isEmpty())
+        runLock_.take(runsFolderOf(outboxFile_));
     const QString run = runLock_.run();
     if (kept && outbox_->begin()) {
         for (const QUuid& id : std::as_const(order_)) {
@@ -303,6 +305,9 @@ bool KeeperThread::flush() {
             }
         order_ = left;
         pending_ = leftPending;
+        // Exercises under way kept in memory for want of a run's key: tried again.
+        if (!pending_.isEmpty())
+            nextTry_ = QDeadlineTimer(keeperRetry);
         if (failing_)
             Q_EMIT message(QStringLiteral("Το αρχείο αναμονής %1 γράφεται ξανά.").arg(outboxFile_));
         failing_ = false;
