@@ -26,7 +26,7 @@ test_packages=(
     # tests and benchmarks
     libbenchmark-dev clang-format
     # validators of the installed files, and the Debian package
-    desktop-file-utils appstream man-db lintian
+    desktop-file-utils appstream man-db mandoc lintian
     # building the source package in debian/ as a buildd does
     build-essential debhelper
     # the real screen: X server, input and screenshots
