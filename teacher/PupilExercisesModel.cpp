@@ -55,6 +55,8 @@ QString PupilExercisesModel::cellText(const ExerciseSummary& row, int column) {
             parts << QStringLiteral("%1 μεγάλο πηλίκο").arg(row.tooLarge);
         if (row.tooSmall)
             parts << QStringLiteral("%1 μικρό πηλίκο").arg(row.tooSmall);
+        if (row.refusedQuotientDigits)
+            parts << QStringLiteral("%1 λάθος 0 στο πηλίκο").arg(row.refusedQuotientDigits);
         if (row.refusedProductDigits)
             parts << QStringLiteral("%1 γινομένου").arg(row.refusedProductDigits);
         if (row.refusedDifferenceDigits)

@@ -45,8 +45,9 @@ QDate dayText(const QVariant& value) {
 }
 
 // The exercises of the period, with the quotient positions of each finished
-// one and how many of those had a wrong digit typed first. A position counts
-// as wrong once, however many wrong digits it took.
+// one and how many of those had a wrong digit typed first, and the quotient
+// digits refused in every one (a 0 where the divisor fits), finished or not. A
+// position counts as wrong once, however many wrong digits it took.
 const char* const periodExercises = R"(
     ex AS (
         SELECT e.id, e.pupil_id, e.started_at, e.finished, e.quotient, e.too_large,
@@ -55,10 +56,11 @@ const char* const periodExercises = R"(
                CASE WHEN e.finished THEN length(CAST(e.quotient AS text)) ELSE 0 END AS places
         FROM exercise e %1),
     wrong AS (
-        SELECT w.exercise_id, count(*) AS places
-        FROM (SELECT DISTINCT s.exercise_id, s.place
+        SELECT w.exercise_id, count(DISTINCT CASE WHEN w.finished THEN w.place END) AS places,
+               sum(CASE WHEN w.taken THEN 0 ELSE 1 END) AS refused
+        FROM (SELECT s.exercise_id, s.place, s.taken, ex.finished
               FROM ex JOIN step s ON s.exercise_id = ex.id
-              WHERE ex.finished AND s.kind = 'quotient' AND s.typed <> s.expected) w
+              WHERE s.kind = 'quotient' AND s.typed <> s.expected) w
         GROUP BY w.exercise_id))";
 
 } // namespace
@@ -107,6 +109,7 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
                max(ex.started_at) AS last_at, sum(ex.places) AS places,
                sum(ex.places - coalesce(wrong.places, 0)) AS right_first,
                sum(ex.too_large) AS too_large, sum(ex.too_small) AS too_small,
+               sum(coalesce(wrong.refused, 0)) AS refused_quotient,
                sum(ex.refused_product_digits) AS refused_product,
                sum(ex.refused_difference_digits) AS refused_difference,
                sum(ex.helps) AS helps, sum(ex.backs) AS backs
@@ -116,7 +119,8 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
            coalesce(sums.places, 0), coalesce(sums.right_first, 0),
            coalesce(sums.too_large, 0), coalesce(sums.too_small, 0),
            coalesce(sums.refused_product, 0), coalesce(sums.refused_difference, 0),
-           coalesce(sums.helps, 0), coalesce(sums.backs, 0), median.seconds
+           coalesce(sums.helps, 0), coalesce(sums.backs, 0), median.seconds,
+           coalesce(sums.refused_quotient, 0)
     FROM pupil p
     LEFT JOIN sums ON sums.pupil_id = p.id
     LEFT JOIN median ON median.pupil_id = p.id
@@ -141,6 +145,7 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
         row.helps = query.value(11).toInt();
         row.backs = query.value(12).toInt();
         row.medianSeconds = query.value(13).isNull() ? -1 : query.value(13).toDouble();
+        row.refusedQuotientDigits = query.value(14).toInt();
         rows << row;
     }
     // The store orders by its own rules (SQLite by code point, which puts Ό
@@ -157,7 +162,10 @@ QList<ExerciseSummary> TeacherStore::exercises(const QString& pupilId, const Per
     QSqlQuery query = run(db, QStringLiteral(R"(
         SELECT id, started_at, dividend, divisor, quotient, remainder,
                CASE WHEN finished THEN 1 ELSE 0 END, too_large, too_small,
-               refused_product_digits, refused_difference_digits, helps, backs, seconds
+               refused_product_digits, refused_difference_digits, helps, backs, seconds,
+               (SELECT count(*) FROM step s
+                WHERE s.exercise_id = exercise.id AND s.kind = 'quotient'
+                      AND s.typed <> s.expected AND NOT s.taken)
         FROM exercise
         WHERE pupil_id = ? AND started_at >= ? AND started_at < ?
         ORDER BY started_at DESC)"),
@@ -180,6 +188,7 @@ QList<ExerciseSummary> TeacherStore::exercises(const QString& pupilId, const Per
         row.helps = query.value(11).toInt();
         row.backs = query.value(12).toInt();
         row.seconds = query.value(13).toDouble();
+        row.refusedQuotientDigits = query.value(14).toInt();
         rows << row;
     }
     return rows;
@@ -207,7 +216,7 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
                         QStringLiteral(R"(
     SELECT ex.week, count(*), sum(ex.places), sum(ex.places - coalesce(wrong.places, 0)),
            sum(ex.too_large), sum(ex.too_small), sum(ex.refused_product_digits),
-           sum(ex.refused_difference_digits)
+           sum(ex.refused_difference_digits), sum(coalesce(wrong.refused, 0))
     FROM ex LEFT JOIN wrong ON wrong.exercise_id = ex.id
     GROUP BY ex.week ORDER BY ex.week)");
     QSqlQuery query = run(db, sql, {pupilId, period.fromText(), period.toText()},
@@ -223,6 +232,7 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
         row.tooSmall = query.value(5).toInt();
         row.refusedProductDigits = query.value(6).toInt();
         row.refusedDifferenceDigits = query.value(7).toInt();
+        row.refusedQuotientDigits = query.value(8).toInt();
         rows << row;
     }
     return rows;

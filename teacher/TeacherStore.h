@@ -31,6 +31,7 @@ struct PupilSummary {
     int rightFirstTime = 0;
     int tooLarge = 0;
     int tooSmall = 0;
+    int refusedQuotientDigits = 0; // a 0 where the divisor fits
     int refusedProductDigits = 0;
     int refusedDifferenceDigits = 0;
     int helps = 0;
@@ -49,6 +50,7 @@ struct ExerciseSummary {
     bool finished = false;
     int tooLarge = 0;
     int tooSmall = 0;
+    int refusedQuotientDigits = 0;
     int refusedProductDigits = 0;
     int refusedDifferenceDigits = 0;
     int helps = 0;
@@ -64,6 +66,7 @@ struct WeekSummary {
     int rightFirstTime = 0;
     int tooLarge = 0;
     int tooSmall = 0;
+    int refusedQuotientDigits = 0;
     int refusedProductDigits = 0;
     int refusedDifferenceDigits = 0;
 };

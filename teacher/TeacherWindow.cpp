@@ -396,20 +396,11 @@ void TeacherWindow::showExercise(const QString& id) {
 }
 
 bool TeacherWindow::exportCsv(const QString& path) {
-    QList<QStringList> rows;
-    QStringList header;
-    for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
-        header << ClassTableModel::headerText(c);
-    rows << header;
-    // In the order the table shows.
-    for (const PupilSummary& row : classRows->rows()) {
-        QStringList cells;
-        for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
-            cells << ClassTableModel::cellText(row, c);
-        rows << cells;
-    }
+    // In the order the table shows, with the report's notes on what is counted.
+    ClassReport table;
+    table.rows = classRows->rows();
     QString error;
-    if (!CsvFile::write(path, rows, &error)) {
+    if (!CsvFile::write(path, table.tableRows(), &error)) {
         complain(error);
         return false;
     }

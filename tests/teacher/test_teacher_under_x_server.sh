@@ -30,7 +30,8 @@ more_than() { # colour WxH+X+Y count
 }
 csv_names() { python3 -c '
 import csv, sys
-print(",".join(r[0] for r in list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8-sig")))[1:]))' "$1"; }
+rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8-sig")))
+print(",".join(r[0] for r in rows[1:rows.index([])]))' "$1"; }
 # Waits for a window of this title to be shown.
 window() { # title seconds
     timeout "$2" xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
