@@ -238,6 +238,63 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
     return rows;
 }
 
+skills::Tally TeacherStore::skills(const QString& pupilClass, const QString& pupilId,
+                                   const Period& period) {
+    QVariantList values{pupilClass, period.fromText(), period.toText()};
+    QString onePupil;
+    if (!pupilId.isEmpty()) {
+        onePupil = QStringLiteral(" AND e.pupil_id = ?");
+        values << pupilId;
+    }
+    QSqlQuery query = run(db,
+                          QStringLiteral(R"(
+        SELECT e.id, p.name, e.dividend, e.divisor, s.kind, s.typed, s.expected,
+               CASE WHEN s.taken THEN 1 ELSE 0 END
+        FROM exercise e JOIN pupil p ON p.id = e.pupil_id
+        JOIN step s ON s.exercise_id = e.id
+        WHERE p.class = ? AND e.started_at >= ? AND e.started_at < ?%1
+        ORDER BY e.started_at, e.id, s.seq)")
+                              .arg(onePupil),
+                          values, QStringLiteral("Οι δεξιότητες δεν διαβάστηκαν"));
+    static const QHash<QString, skills::Step::Kind> kinds = {
+        {QStringLiteral("quotient"), skills::Step::Kind::Quotient},
+        {QStringLiteral("product"), skills::Step::Kind::Product},
+        {QStringLiteral("difference"), skills::Step::Kind::Difference},
+        {QStringLiteral("back"), skills::Step::Kind::Back},
+        {QStringLiteral("help"), skills::Step::Kind::Help}};
+    skills::Tally tally;
+    QString current, name;
+    int dividend = 0, divisor = 0;
+    QList<skills::Step> steps;
+    const auto flush = [&] {
+        if (!current.isEmpty())
+            tally.add(skills::classify(dividend, divisor, steps), name);
+        steps.clear();
+    };
+    while (query.next()) {
+        const QString id = query.value(0).toString();
+        if (id != current) {
+            flush();
+            current = id;
+            name = query.value(1).toString();
+            dividend = query.value(2).toInt();
+            divisor = query.value(3).toInt();
+        }
+        skills::Step step;
+        // A digit without its values, or a step of no known kind, fits no
+        // digit of the pair: its exercise is then not counted.
+        const auto kind = kinds.constFind(query.value(4).toString());
+        step.kind = kind != kinds.cend() ? *kind : skills::Step::Kind::Product;
+        step.typed = query.value(5).isNull() ? -1 : query.value(5).toInt();
+        step.expected =
+            query.value(6).isNull() || kind == kinds.cend() ? -1 : query.value(6).toInt();
+        step.taken = query.value(7).toInt() != 0;
+        steps << step;
+    }
+    flush();
+    return tally;
+}
+
 ExerciseRecord TeacherStore::exercise(const QString& exerciseId) {
     QSqlQuery query = run(db, QStringLiteral(R"(
         SELECT p.class, p.name, e.machine, e.version, e.started_at, e.ended_at, e.mode,

@@ -3,6 +3,7 @@
 
 #include "ExerciseRecord.h"
 #include "Period.h"
+#include "Skills.h"
 
 #include <QDate>
 #include <QList>
@@ -86,6 +87,10 @@ public:
     QList<PupilSummary> classTable(const QString& pupilClass, const Period& period);
     QList<ExerciseSummary> exercises(const QString& pupilId, const Period& period);
     QList<WeekSummary> weeks(const QString& pupilId, const Period& period);
+    // The skills of the class's exercises in the period, or of one pupil's
+    // when an id is given: every exercise begun, finished or not.
+    skills::Tally skills(const QString& pupilClass, const QString& pupilId, const Period& period);
+
     // The exercise with its steps in order, for the replay.
     ExerciseRecord exercise(const QString& exerciseId);
 

@@ -6,6 +6,7 @@
 #include "CsvFile.h"
 #include "PupilExercisesModel.h"
 #include "ReplayPanel.h"
+#include "SkillsPanel.h"
 #include "WeeklyChart.h"
 
 #include <QAction>
@@ -75,6 +76,14 @@ QString suggestedPath(QString name) {
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QDir(QDir(documents).exists() ? documents : QDir::homePath()).filePath(name);
+}
+
+QLabel* headingLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
 }
 
 const QString choosePupilFirst = QStringLiteral("Διαλέξτε πρώτα έναν μαθητή στον πίνακα.");
@@ -228,7 +237,27 @@ void TeacherWindow::createPages() {
     auto* hint = new QLabel(QStringLiteral("Διπλό κλικ ή Enter σε έναν μαθητή δείχνει τις "
                                            "ασκήσεις του. Κλικ σε μια στήλη ταξινομεί."),
                             classPage);
-    classLayout->addWidget(classView);
+    // Under the table, the class's most frequent mistakes beside its skills.
+    auto* classSplit = new QSplitter(Qt::Vertical, classPage);
+    classView->setParent(classSplit);
+    classSplit->addWidget(classView);
+    auto* classLower = new QSplitter(Qt::Horizontal, classSplit);
+    const QString classTitle = QStringLiteral("Τα πιο συχνά λάθη της τάξης");
+    auto* classWords = new QWidget(classLower);
+    classSkillsPanel = new SkillsPanel(classTitle, classLower);
+    auto* classWordsLayout = new QVBoxLayout(classWords);
+    classWordsLayout->setContentsMargins(0, 0, 0, 0);
+    classWordsLayout->addWidget(headingLabel(classTitle, classWords));
+    classWordsLayout->addWidget(classSkillsPanel->sentencesLabel());
+    classWordsLayout->addStretch(1);
+    classLower->addWidget(classWords);
+    classLower->addWidget(classSkillsPanel);
+    classLower->setStretchFactor(0, 3);
+    classLower->setStretchFactor(1, 1);
+    classSplit->addWidget(classLower);
+    classSplit->setStretchFactor(0, 3);
+    classSplit->setStretchFactor(1, 1);
+    classLayout->addWidget(classSplit);
     classLayout->addWidget(hint);
     tabs->addTab(classPage, QStringLiteral("Η τάξη"));
 
@@ -245,16 +274,26 @@ void TeacherWindow::createPages() {
     exerciseView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     exerciseView->horizontalHeader()->setSectionResizeMode(PupilExercisesModel::Mistakes,
                                                            QHeaderView::Stretch);
-    chartView = new QChartView(split);
+    chartView = new QChartView(pupilPage);
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setAccessibleName(QStringLiteral("Η πρόοδος του μαθητή ανά εβδομάδα"));
     chartView->setMinimumHeight(WeeklyChart::minimumHeight(font()));
+    // The chart, and beside it the pupil's skills.
+    auto* lower = new QSplitter(Qt::Horizontal, split);
+    chartView->setParent(lower);
+    lower->addWidget(chartView);
+    pupilSkillsPanel = new SkillsPanel(QStringLiteral("Τα πιο συχνά λάθη του μαθητή"), lower);
+    lower->addWidget(pupilSkillsPanel);
+    lower->setStretchFactor(0, 3);
+    lower->setStretchFactor(1, 1);
     split->addWidget(exerciseView);
-    split->addWidget(chartView);
+    split->addWidget(lower);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
     pupilLayout->addWidget(pupilTitle);
-    pupilLayout->addWidget(split);
+    // The pupil's most frequent mistakes in words, read first.
+    pupilLayout->addWidget(pupilSkillsPanel->sentencesLabel());
+    pupilLayout->addWidget(split, 1);
     auto* replayHint = new QLabel(
         QStringLiteral("Διπλό κλικ ή Enter σε μια άσκηση την ξαναδείχνει στον πίνακα."), pupilPage);
     pupilLayout->addWidget(replayHint);
@@ -341,9 +380,17 @@ void TeacherWindow::refresh() {
         complain(e.text);
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Τάξη %1, %2: %3 μαθητές.")
-                                 .arg(currentClass(), period().label())
-                                 .arg(classRows->rowCount()));
+    try {
+        classSkillsPanel->setTally(store.skills(currentClass(), QString(), period()), true);
+    } catch (const StoreError& e) {
+        classSkillsPanel->clear(e.text);
+    }
+    statusBar()->showMessage(
+        QStringLiteral("Τάξη %1, %2: %3.")
+            .arg(currentClass(), period().label(),
+                 classRows->rowCount() == 1
+                     ? QStringLiteral("1 μαθητής")
+                     : QStringLiteral("%1 μαθητές").arg(classRows->rowCount())));
     for (int r = 0; r < classRows->rowCount(); ++r)
         if (classRows->rows()[r].id == keep) {
             classView->selectRow(r);
@@ -354,6 +401,7 @@ void TeacherWindow::refresh() {
     exerciseRows->setRows({});
     pupilTitle->setText(QStringLiteral("Διαλέξτε έναν μαθητή στον πίνακα της τάξης."));
     chartView->setChart(WeeklyChart::make({}, QString()));
+    pupilSkillsPanel->clear(QString());
 }
 
 QString TeacherWindow::selectedPupilName() const {
@@ -375,14 +423,17 @@ void TeacherWindow::showPupil(const QString& id) {
         chartView->setChart(
             WeeklyChart::make(store.weeks(id, period()), QStringLiteral("Πρόοδος ανά εβδομάδα")));
         delete old;
+        pupilSkillsPanel->setTally(store.skills(currentClass(), id, period()), false);
     } catch (const StoreError& e) {
         complain(e.text);
         return;
     }
-    pupilTitle->setText(QStringLiteral("%1 — %2 ασκήσεις, %3")
-                            .arg(name)
-                            .arg(exerciseRows->rowCount())
-                            .arg(period().label()));
+    pupilTitle->setText(QStringLiteral("%1 — %2, %3")
+                            .arg(name,
+                                 exerciseRows->rowCount() == 1
+                                     ? QStringLiteral("1 άσκηση")
+                                     : QStringLiteral("%1 ασκήσεις").arg(exerciseRows->rowCount()),
+                                 period().label()));
     chartView->setAccessibleDescription(
         QStringLiteral("Οι ασκήσεις και τα λάθη του μαθητή %1 ανά εβδομάδα").arg(name));
 }

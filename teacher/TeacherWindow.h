@@ -16,6 +16,7 @@ class QLabel;
 class QTabWidget;
 class QTableView;
 class ReplayPanel;
+class SkillsPanel;
 
 // The teacher's window: the class and the period chosen above, and three
 // pages: the class at a glance, one pupil's exercises and chart, and the
@@ -39,6 +40,8 @@ public:
     QChartView* chart() const { return chartView; }
     ReplayPanel& replay() const { return *replayPanel; }
     QTabWidget* pages() const { return tabs; }
+    SkillsPanel& classSkills() const { return *classSkillsPanel; }
+    SkillsPanel& pupilSkills() const { return *pupilSkillsPanel; }
 
     Period period() const;
     QString currentClass() const;
@@ -80,5 +83,7 @@ private:
     PupilExercisesModel* exerciseRows;
     QChartView* chartView;
     ReplayPanel* replayPanel;
+    SkillsPanel* classSkillsPanel;
+    SkillsPanel* pupilSkillsPanel;
     QString pupilId;
 };

@@ -68,11 +68,12 @@ QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
     share->setColor(QColor(0x2c, 0xa0, 0x2c));
     QPen sharePen(share->color(), 2.5);
     share->setPen(sharePen);
-    // A week alone is a point without a line: the points are marked.
-    for (QLineSeries* line : {exercises, share}) {
-        line->setPointsVisible(true);
-        line->setMarkerSize(7);
-    }
+    // A week alone is a point without a line: a few weeks have their points marked.
+    if (bars.size() <= 8)
+        for (QLineSeries* line : {exercises, share}) {
+            line->setPointsVisible(true);
+            line->setMarkerSize(7);
+        }
 
     QStringList labels;
     int highest = 1;

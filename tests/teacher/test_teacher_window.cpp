@@ -12,6 +12,7 @@
 #include "RecordStore.h"
 #include "ReplayBoard.h"
 #include "ReplayPanel.h"
+#include "SkillsPanel.h"
 #include "TeacherStore.h"
 #include "TeacherWindow.h"
 #include "WeeklyChart.h"
@@ -36,6 +37,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -211,6 +213,41 @@ private Q_SLOTS:
         QCOMPARE(shownDifferences(replay.board()), differences - 1);
         replay.stepForward();
         QCOMPARE(shownDifferences(replay.board()), differences);
+    }
+
+    // The pupil's and the class's skills, from the fixture's steps: E1 (84 : 7,
+    // 2 too large at 8 : 7, then 5 for 1 × 7) and E3 (a 0 refused at 9 : 4) are
+    // read; E2's steps, written without its product and difference, are not.
+    void skillsOfThePupilAndTheClass() {
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        activateRow(window.classTable(), 0);
+        const QString pupil = window.pupilSkills().sentencesText();
+        QVERIFY2(pupil.contains(QStringLiteral("Κανένα λάθος δεν επαναλαμβάνεται")),
+                 qPrintable(pupil));
+        QVERIFY2(pupil.contains(QStringLiteral("1 άσκηση με βήματα που δε διαβάζονται δε "
+                                               "μετρήθηκε")),
+                 qPrintable(pupil));
+        QStringList rows;
+        QTableWidget* table = window.pupilSkills().table();
+        for (int r = 0; r < table->rowCount(); ++r)
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(table->item(r, 0)->text(), table->item(r, 1)->text(),
+                             table->item(r, 2)->text());
+        QCOMPARE(rows.value(0), QStringLiteral("Ψηφίο πηλίκου, μονοψήφιος διαιρέτης 50 2"));
+        QVERIFY2(rows.contains(QStringLiteral("Τα πρώτα ψηφία του διαιρετέου 0 1")),
+                 qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains(QStringLiteral("Προπαίδεια του 1 0 1")), qPrintable(rows.join('|')));
+        // The class: Ζωή of Ε1 is not in it; Βασίλης's steps are not readable.
+        QVERIFY(window.classSkills().table()->rowCount() >= table->rowCount());
+        QVERIFY(window.classSkills().sentencesText().contains(QStringLiteral("δε μετρήθηκαν")));
+        // Another period: nothing.
+        window.periodChoice()->setCurrentIndex(3);
+        window.fromDay()->setDate(QDate(2026, 11, 1));
+        window.toDay()->setDate(QDate(2026, 11, 7));
+        QCOMPARE(window.classSkills().table()->rowCount(), 0);
+        QVERIFY(window.classSkills().sentencesText().contains(QStringLiteral("Καμία άσκηση")));
     }
 
     // At its least height, a chart of a term's weeks (their labels upright)
