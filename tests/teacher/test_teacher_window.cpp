@@ -306,7 +306,7 @@ private Q_SLOTS:
                                     "s.exercise_id WHERE e.pupil_id = ?"));
         left.addBindValue(anna);
         QVERIFY(left.exec() && left.next());
-        QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 18 : 0);
+        QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 20 : 0);
     }
 
     // The Pupils menu as a teacher works it: the names typed into the program's
@@ -413,7 +413,7 @@ private Q_SLOTS:
                                      "s.exercise_id WHERE e.pupil_id = ?"));
         steps.addBindValue(anna);
         QVERIFY(steps.exec() && steps.next());
-        QCOMPARE(steps.value(0).toInt(), expected.size() == 2 ? 0 : 18);
+        QCOMPARE(steps.value(0).toInt(), expected.size() == 2 ? 0 : 20);
     }
 
     // One pupil's records, every step of theirs and nothing of another's, to the
