@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -270,7 +272,13 @@ void TeacherWindow::createPages() {
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     pupilTitle->setFont(bold);
     auto* split = new QSplitter(Qt::Vertical, pupilPage);
-    exerciseView = makeTable(split, exerciseRows, QStringLiteral("Οι ασκήσεις του μαθητή"));
+    exerciseFilter = new ExerciseFilter(this);
+    exerciseFilter->setSourceModel(exerciseRows);
+    exerciseView = makeTable(split, exerciseFilter, QStringLiteral("Οι ασκήσεις του μαθητή"));
+    exerciseView->setSortingEnabled(true);
+    exerciseView->sortByColumn(PupilExercisesModel::When, Qt::DescendingOrder);
+    // Rows as close as their text allows, so the list shows as many as fit.
+    exerciseView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     exerciseView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     exerciseView->horizontalHeader()->setSectionResizeMode(PupilExercisesModel::Mistakes,
                                                            QHeaderView::Stretch);
@@ -288,11 +296,13 @@ void TeacherWindow::createPages() {
     lower->setStretchFactor(1, 1);
     split->addWidget(exerciseView);
     split->addWidget(lower);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    // The list takes every height the window has beyond the chart's own.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
     pupilLayout->addWidget(pupilTitle);
     // The pupil's most frequent mistakes in words, read first.
     pupilLayout->addWidget(pupilSkillsPanel->sentencesLabel());
+    pupilLayout->addLayout(createExerciseFilters(pupilPage));
     pupilLayout->addWidget(split, 1);
     auto* replayHint = new QLabel(
         QStringLiteral("Διπλό κλικ ή Enter σε μια άσκηση την ξαναδείχνει στον πίνακα."), pupilPage);
@@ -320,6 +330,68 @@ void TeacherWindow::createPages() {
         tabs->setCurrentIndex(2);
         replayPanel->playButton()->setFocus();
     });
+}
+
+QHBoxLayout* TeacherWindow::createExerciseFilters(QWidget* page) {
+    auto* row = new QHBoxLayout;
+    auto* kindLabel = new QLabel(QStringLiteral("Ασκήσεις:"), page);
+    mistakeChoice = new QComboBox(page);
+    mistakeChoice->setAccessibleName(QStringLiteral("Ποιες ασκήσεις"));
+    const QList<QPair<QString, ExerciseFilter::Mistake>> kinds = {
+        {QStringLiteral("όλες"), ExerciseFilter::Mistake::Any},
+        {QStringLiteral("με κάποιο λάθος"), ExerciseFilter::Mistake::Some},
+        {QStringLiteral("με πολύ μεγάλο πηλίκο"), ExerciseFilter::Mistake::TooLarge},
+        {QStringLiteral("με πολύ μικρό πηλίκο"), ExerciseFilter::Mistake::TooSmall},
+        {QStringLiteral("με λάθος 0 στο πηλίκο"), ExerciseFilter::Mistake::RefusedQuotient},
+        {QStringLiteral("με λάθη γινομένου"), ExerciseFilter::Mistake::Product},
+        {QStringLiteral("με λάθη διαφοράς"), ExerciseFilter::Mistake::Difference}};
+    for (const auto& [text, kind] : kinds)
+        mistakeChoice->addItem(text, int(kind));
+    kindLabel->setBuddy(mistakeChoice);
+    unfinishedOnly = new QCheckBox(QStringLiteral("που δεν τελείωσαν"), page);
+    withHelpOnly = new QCheckBox(QStringLiteral("με Βοήθεια"), page);
+    auto* longerLabel = new QLabel(QStringLiteral("πάνω από"), page);
+    longerThan = new QSpinBox(page);
+    longerThan->setRange(0, 3600);
+    longerThan->setSingleStep(10);
+    longerThan->setSuffix(QStringLiteral(" δευτ."));
+    longerThan->setSpecialValueText(QStringLiteral("όσο κι αν κράτησαν"));
+    longerThan->setAccessibleName(QStringLiteral("Ασκήσεις που κράτησαν πάνω από τόσα "
+                                                 "δευτερόλεπτα"));
+    longerLabel->setBuddy(longerThan);
+    for (QWidget* w : std::initializer_list<QWidget*>{kindLabel, mistakeChoice, unfinishedOnly,
+                                                      withHelpOnly, longerLabel, longerThan})
+        row->addWidget(w);
+    row->addStretch(1);
+    const auto changed = [this] {
+        exerciseFilter->setMistake(ExerciseFilter::Mistake(mistakeChoice->currentData().toInt()));
+        exerciseFilter->setUnfinishedOnly(unfinishedOnly->isChecked());
+        exerciseFilter->setWithHelpOnly(withHelpOnly->isChecked());
+        exerciseFilter->setLongerThan(longerThan->value());
+        updatePupilTitle();
+    };
+    connect(mistakeChoice, &QComboBox::currentIndexChanged, this, changed);
+    connect(unfinishedOnly, &QCheckBox::toggled, this, changed);
+    connect(withHelpOnly, &QCheckBox::toggled, this, changed);
+    connect(longerThan, &QSpinBox::valueChanged, this, changed);
+    return row;
+}
+
+void TeacherWindow::updatePupilTitle() {
+    if (pupilId.isEmpty())
+        return;
+    const int all = exerciseRows->rowCount();
+    const int shown = exerciseFilter->rowCount();
+    const QString count =
+        all == 1 ? QStringLiteral("1 άσκηση") : QStringLiteral("%1 ασκήσεις").arg(all);
+    pupilTitle->setText(
+        exerciseFilter->narrowed()
+            ? QStringLiteral("%1 — %2 από %3, %4")
+                  .arg(selectedPupilName())
+                  .arg(shown)
+                  .arg(all)
+                  .arg(period().label())
+            : QStringLiteral("%1 — %2, %3").arg(selectedPupilName(), count, period().label()));
 }
 
 void TeacherWindow::complain(const QString& text) {
@@ -428,12 +500,7 @@ void TeacherWindow::showPupil(const QString& id) {
         complain(e.text);
         return;
     }
-    pupilTitle->setText(QStringLiteral("%1 — %2, %3")
-                            .arg(name,
-                                 exerciseRows->rowCount() == 1
-                                     ? QStringLiteral("1 άσκηση")
-                                     : QStringLiteral("%1 ασκήσεις").arg(exerciseRows->rowCount()),
-                                 period().label()));
+    updatePupilTitle();
     chartView->setAccessibleDescription(
         QStringLiteral("Οι ασκήσεις και τα λάθη του μαθητή %1 ανά εβδομάδα").arg(name));
 }

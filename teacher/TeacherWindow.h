@@ -7,6 +7,10 @@
 #include <QMainWindow>
 
 class ClassTableModel;
+class ExerciseFilter;
+class QCheckBox;
+class QHBoxLayout;
+class QSpinBox;
 class Feedback;
 class PupilExercisesModel;
 class QChartView;
@@ -37,6 +41,11 @@ public:
     QTableView* exerciseTable() const { return exerciseView; }
     ClassTableModel& classModel() const { return *classRows; }
     PupilExercisesModel& exerciseModel() const { return *exerciseRows; }
+    ExerciseFilter& exerciseFilterModel() const { return *exerciseFilter; }
+    QComboBox* mistakeFilter() const { return mistakeChoice; }
+    QCheckBox* unfinishedFilter() const { return unfinishedOnly; }
+    QCheckBox* helpFilter() const { return withHelpOnly; }
+    QSpinBox* lengthFilter() const { return longerThan; }
     QChartView* chart() const { return chartView; }
     ReplayPanel& replay() const { return *replayPanel; }
     QTabWidget* pages() const { return tabs; }
@@ -64,6 +73,8 @@ private:
     void createMenus();
     void createFilters();
     void createPages();
+    QHBoxLayout* createExerciseFilters(QWidget* page);
+    void updatePupilTitle();
     void fillClasses(const QString& preferred);
     void choosePeriod(int index);
     void complain(const QString& text);
@@ -81,6 +92,11 @@ private:
     QLabel* pupilTitle;
     QTableView* exerciseView;
     PupilExercisesModel* exerciseRows;
+    ExerciseFilter* exerciseFilter;
+    QComboBox* mistakeChoice;
+    QCheckBox* unfinishedOnly;
+    QCheckBox* withHelpOnly;
+    QSpinBox* longerThan;
     QChartView* chartView;
     ReplayPanel* replayPanel;
     SkillsPanel* classSkillsPanel;

@@ -78,9 +78,9 @@ xdotool mousemove 50 180 click --repeat 2 --delay 80 1
 wait_for 10 "Άννα's chart" more_than '#ff7f0e' 1160x420+10+290 500
 [ "$(pixels '#d62728' 1160x420+10+290)" -gt 500 ] || fail "no too-large bar in Άννα's chart"
 
-# Her first exercise (84 : 7, the third row, under the two lines of her
-# skills), replayed at four times the speed.
-xdotool mousemove 60 230 click --repeat 2 --delay 80 1
+# Her first exercise (84 : 7, the last row of her list, which has the keys),
+# chosen from the keyboard and replayed at four times the speed.
+xdotool key ctrl+End Return
 sleep 1
 # The quotient's place on the board: empty before the replay.
 board=300x40+455+230

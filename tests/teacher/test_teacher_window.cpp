@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -213,6 +215,69 @@ private Q_SLOTS:
         QCOMPARE(shownDifferences(replay.board()), differences - 1);
         replay.stepForward();
         QCOMPARE(shownDifferences(replay.board()), differences);
+    }
+
+    // Άννα's three exercises narrowed by the filters above her list, and sorted
+    // by any column.
+    void pupilsListFilteredAndSorted_data() {
+        QTest::addColumn<int>("mistake");
+        QTest::addColumn<bool>("unfinished");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<int>("longer");
+        QTest::addColumn<QStringList>("pairs");
+        QTest::newRow("all, newest first")
+            << 0 << false << false << 0 << QStringList{"96 : 4", "1881 : 209", "84 : 7"};
+        QTest::newRow("with some mistake")
+            << 1 << false << false << 0 << QStringList{"96 : 4", "1881 : 209", "84 : 7"};
+        QTest::newRow("too large") << 2 << false << false << 0 << QStringList{"84 : 7"};
+        QTest::newRow("too small") << 3 << false << false << 0 << QStringList{"1881 : 209"};
+        QTest::newRow("a refused 0") << 4 << false << false << 0 << QStringList{"96 : 4"};
+        QTest::newRow("product") << 5 << false << false << 0 << QStringList{"84 : 7"};
+        QTest::newRow("difference") << 6 << false << false << 0 << QStringList{"1881 : 209"};
+        QTest::newRow("unfinished") << 0 << true << false << 0 << QStringList{"96 : 4"};
+        QTest::newRow("with Help") << 0 << false << true << 0 << QStringList{"84 : 7"};
+        QTest::newRow("longer than 45 s") << 0 << false << false << 45 << QStringList{"1881 : 209"};
+        QTest::newRow("longer than 30 s, a mistake")
+            << 1 << false << false << 30 << QStringList{"1881 : 209", "84 : 7"};
+        QTest::newRow("nothing") << 3 << true << false << 0 << QStringList{};
+    }
+    void pupilsListFilteredAndSorted() {
+        QFETCH(int, mistake);
+        QFETCH(bool, unfinished);
+        QFETCH(bool, help);
+        QFETCH(int, longer);
+        QFETCH(QStringList, pairs);
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        activateRow(window.classTable(), 0);
+        window.mistakeFilter()->setCurrentIndex(mistake);
+        window.unfinishedFilter()->setChecked(unfinished);
+        window.helpFilter()->setChecked(help);
+        window.lengthFilter()->setValue(longer);
+        const auto shown = [&] {
+            QStringList out;
+            QAbstractItemModel* m = window.exerciseTable()->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                out << m->index(r, PupilExercisesModel::Pair).data().toString();
+            return out;
+        };
+        QCOMPARE(shown(), pairs);
+        // Sorted by the time taken, then by the pair, each both ways.
+        if (pairs.size() == 3 && mistake == 0) {
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Time);
+            QCOMPARE(shown(), (QStringList{"96 : 4", "84 : 7", "1881 : 209"}));
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Time);
+            QCOMPARE(shown(), (QStringList{"1881 : 209", "84 : 7", "96 : 4"}));
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Pair);
+            QCOMPARE(shown(), (QStringList{"84 : 7", "96 : 4", "1881 : 209"}));
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Mistakes);
+            // 96 : 4 one mistake, 84 : 7 two, 1881 : 209 three.
+            QCOMPARE(shown(), (QStringList{"96 : 4", "84 : 7", "1881 : 209"}));
+            // The replay opens the row under the cursor, whatever the order.
+            activateRow(window.exerciseTable(), 0);
+            QCOMPARE(window.replay().board().record().dividend, 96);
+        }
     }
 
     // The pupil's and the class's skills, from the fixture's steps: E1 (84 : 7,
