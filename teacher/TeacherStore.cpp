@@ -405,6 +405,43 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
     return rows;
 }
 
+QHash<int, qint64> TeacherStore::stepMedians(const QString& pupilId, const Period& period) {
+    QSqlQuery query = run(db, QStringLiteral(R"(
+        SELECT s.exercise_id, s.kind, s.ms FROM step s JOIN exercise e ON e.id = s.exercise_id
+        WHERE e.pupil_id = ? AND e.started_at >= ? AND e.started_at < ?
+        ORDER BY s.exercise_id, s.seq)"),
+                          {pupilId, period.fromText(), period.toText()},
+                          QStringLiteral("Οι χρόνοι του μαθητή δεν διαβάστηκαν"));
+    static const QHash<QString, StepRecord::Kind> kinds = {
+        {QStringLiteral("quotient"), StepRecord::Kind::Quotient},
+        {QStringLiteral("product"), StepRecord::Kind::Product},
+        {QStringLiteral("difference"), StepRecord::Kind::Difference},
+        {QStringLiteral("back"), StepRecord::Kind::Back},
+        {QStringLiteral("help"), StepRecord::Kind::Help}};
+    QHash<int, QList<qint64>> gaps;
+    QString exercise;
+    qint64 before = 0;
+    while (query.next()) {
+        if (query.value(0).toString() != exercise) {
+            exercise = query.value(0).toString();
+            before = 0;
+        }
+        const auto kind = kinds.constFind(query.value(1).toString());
+        const qint64 ms = query.value(2).toLongLong();
+        if (kind != kinds.cend() && ms >= before)
+            gaps[int(*kind)] << ms - before;
+        before = ms;
+    }
+    QHash<int, qint64> medians;
+    for (auto it = gaps.begin(); it != gaps.end(); ++it) {
+        QList<qint64>& list = it.value();
+        const auto middle = list.begin() + list.size() / 2;
+        std::nth_element(list.begin(), middle, list.end());
+        medians.insert(it.key(), *middle);
+    }
+    return medians;
+}
+
 skills::Tally TeacherStore::skills(const QString& pupilClass, const QString& pupilId,
                                    const Period& period) {
     QVariantList values{pupilClass, period.fromText(), period.toText()};

@@ -6,6 +6,7 @@
 #include "Skills.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -90,6 +91,10 @@ public:
     QList<PupilSummary> classTable(const QString& pupilClass, const Period& period);
     QList<ExerciseSummary> exercises(const QString& pupilId, const Period& period);
     QList<WeekSummary> weeks(const QString& pupilId, const Period& period);
+    // The pupil's median time (ms) before a step, for each kind of step
+    // (StepRecord::Kind as int), over the period's exercises.
+    QHash<int, qint64> stepMedians(const QString& pupilId, const Period& period);
+
     // The skills of the class's exercises in the period, or of one pupil's
     // when an id is given: every exercise begun, finished or not.
     skills::Tally skills(const QString& pupilClass, const QString& pupilId, const Period& period);

@@ -496,6 +496,7 @@ void TeacherWindow::showPupil(const QString& id) {
             WeeklyChart::make(store.weeks(id, period()), QStringLiteral("Πρόοδος ανά εβδομάδα")));
         delete old;
         pupilSkillsPanel->setTally(store.skills(currentClass(), id, period()), false);
+        replayPanel->setPupilMedians(store.stepMedians(id, period()));
     } catch (const StoreError& e) {
         complain(e.text);
         return;

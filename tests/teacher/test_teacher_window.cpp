@@ -280,6 +280,45 @@ private Q_SLOTS:
         }
     }
 
+    // The replay goes to the first mistake and to each pause three times the
+    // pupil's own median for its kind of step, both marked on its time line;
+    // an unfinished exercise says the pupil left it, and when.
+    void replayJumpsAndSaysWhenLeft() {
+        ExerciseRecord e1 = fixture::exercises().first();
+        // E1's steps come every 1.5 s; the pupil waits 10 s more before the tenth.
+        for (int i = 9; i < e1.steps.size(); ++i)
+            e1.steps[i].ms += 10000;
+        ReplayPanel panel(nullptr);
+        panel.setPupilMedians({{int(StepRecord::Kind::Quotient), 1500},
+                               {int(StepRecord::Kind::Product), 1500},
+                               {int(StepRecord::Kind::Difference), 1500}});
+        panel.showExercise(e1);
+        QCOMPARE(panel.mistakeSteps(), (QList<int>{0, 6}));
+        QCOMPARE(panel.longPauses(), QList<int>{9});
+        QVERIFY(!panel.titleText().contains(QStringLiteral("δεν τελείωσε")));
+        panel.toFirstMistake();
+        QCOMPARE(panel.board().position(), 1);
+        panel.toNextPause();
+        QCOMPARE(panel.board().position(), 9);
+        const QString said = panel.timeline()->accessibleDescription();
+        QVERIFY2(said.contains(QStringLiteral("πρώτο λάθος στα 1,5 δευτ.")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("μεγάλη παύση 11,5 δευτ.")), qPrintable(said));
+        // Without the pupil's medians, no pause is called long.
+        panel.setPupilMedians({});
+        QVERIFY(panel.longPauses().isEmpty());
+
+        // E3, 96 : 4, left after 30 s.
+        const ExerciseRecord left = fixture::exercises().at(2);
+        QVERIFY(!left.finished);
+        panel.showExercise(left);
+        QVERIFY2(
+            panel.titleText().contains(
+                QStringLiteral(
+                    "δεν τελείωσε: ο μαθητής την άφησε στις %1, μετά από 30 δευτερόλεπτα")
+                    .arg(left.endedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")))),
+            qPrintable(panel.titleText()));
+    }
+
     // The pupil's and the class's skills, from the fixture's steps: E1 (84 : 7,
     // 2 too large at 8 : 7, then 5 for 1 × 7) and E3 (a 0 refused at 9 : 4) are
     // read; E2's steps, written without its product and difference, are not.
