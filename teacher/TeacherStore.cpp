@@ -536,11 +536,29 @@ QString TeacherStore::checkedName(const QString& name, QString* reason) {
     return check.accepted() ? check.name : QString();
 }
 
+// A name the class has already is said in Greek before the store's own
+// refusal, whose text is the database's English.
+void TeacherStore::refuseTakenName(const QString& pupilClass, const QString& name,
+                                   const QString& exceptId) {
+    QSqlQuery query =
+        run(db,
+            QStringLiteral("SELECT count(*) FROM pupil WHERE class = ? AND name = ? "
+                           "AND id <> ?"),
+            {pupilClass, name, exceptId}, QStringLiteral("Τα ονόματα της τάξης δεν διαβάστηκαν"));
+    if (query.next() && query.value(0).toInt() > 0)
+        throw StoreError(QStringLiteral("Η τάξη %1 έχει ήδη μαθητή με το όνομα «%2». Διαλέξτε "
+                                        "ένα άλλο όνομα, για παράδειγμα με το αρχικό του "
+                                        "επωνύμου.")
+                             .arg(pupilClass, name));
+}
+
 QString TeacherStore::addPupil(const QString& pupilClass, const QString& name) {
     QString reason;
     const QString checked = checkedName(name, &reason);
     if (checked.isEmpty())
         throw StoreError(reason);
+    // An empty id, not a null one: "id <> NULL" would match no row.
+    refuseTakenName(pupilClass, checked, QStringLiteral(""));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     run(db, QStringLiteral("INSERT INTO pupil (id, class, name, added_at) VALUES (?, ?, ?, ?)"),
         {id, pupilClass, checked, recordTimeText(QDateTime::currentDateTimeUtc())},
@@ -553,6 +571,10 @@ void TeacherStore::renamePupil(const QString& pupilId, const QString& name) {
     const QString checked = checkedName(name, &reason);
     if (checked.isEmpty())
         throw StoreError(reason);
+    QSqlQuery owner = run(db, QStringLiteral("SELECT class FROM pupil WHERE id = ?"), {pupilId},
+                          QStringLiteral("Ο μαθητής δεν διαβάστηκε"));
+    if (owner.next())
+        refuseTakenName(owner.value(0).toString(), checked, pupilId);
     run(db, QStringLiteral("UPDATE pupil SET name = ? WHERE id = ?"), {checked, pupilId},
         QStringLiteral("Το όνομα δεν άλλαξε (υπάρχει ίσως ήδη στην τάξη)"));
 }

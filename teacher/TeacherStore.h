@@ -123,6 +123,7 @@ public:
 
 private:
     QString weekStart() const;
+    void refuseTakenName(const QString& pupilClass, const QString& name, const QString& exceptId);
     QString soundExercise() const;
     QString nowText() const;
 

@@ -21,19 +21,23 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -102,7 +106,11 @@ TeacherWindow::TeacherWindow(TeacherStore& store, Feedback* cues, const QString&
     createFilters();
     createPages();
     fillClasses(preferredClass);
-    resize(1180, 760);
+    // The size it was drawn for, within the screen's free area (less the
+    // window manager's frame): at 1024 x 768, or at a scale of 1.5 on a
+    // 1920 x 1080 screen, the whole window stays on the screen.
+    const QRect free = screen()->availableGeometry();
+    resize(std::min(1180, free.width() - 16), std::min(760, free.height() - 48));
 }
 
 void TeacherWindow::createMenus() {
@@ -174,6 +182,65 @@ void TeacherWindow::createMenus() {
                     QStringLiteral("Οι εγγραφές γράφτηκαν στο «%1».").arg(path));
         });
     records->setObjectName(QStringLiteral("exportPupilRecords"));
+
+    // The menus from the keyboard: F10 opens the first (and closes an open one),
+    // Alt alone too, Alt and a menu's letter opens that menu on a Latin
+    // layout as on a Greek one (Α and Μ share their keys with A and M).
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] { toggleMenus(); });
+    menuLetters = {{Qt::Key_A, file}, {Qt::Key_M, pupils}};
+    qApp->installEventFilter(this);
+}
+
+void TeacherWindow::toggleMenus() {
+    if (QApplication::activePopupWidget()) {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        menuBar()->setActiveAction(nullptr);
+        return;
+    }
+    // The menu bar may hold its first menu highlighted already (Alt), unopened.
+    menuBar()->setActiveAction(nullptr);
+    menuBar()->setActiveAction(menuBar()->actions().first());
+}
+
+// Alt pressed and let go with no other key between: the menus, as F10. An
+// open menu sees F10 before the window's shortcut does.
+bool TeacherWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && qobject_cast<QMenu*>(watched) && !key->isAutoRepeat()) {
+            toggleMenus();
+            return true;
+        }
+        altAlone = key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+        // Alt and a menu's letter, seen before the menu bar (which Alt alone
+        // has given the keys) can take it as a letter of its own.
+        if (key->modifiers() == Qt::AltModifier && isActiveWindow() && watched->isWidgetType())
+            for (const auto& [letter, menu] : menuLetters)
+                if (key->key() == letter) {
+                    while (QWidget* popup = QApplication::activePopupWidget())
+                        popup->close();
+                    menuBar()->setActiveAction(nullptr);
+                    menuBar()->setActiveAction(menu->menuAction());
+                    return true;
+                }
+    } else if (event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Alt && altAlone && isActiveWindow() &&
+            QApplication::activeModalWidget() == nullptr) {
+            altAlone = false;
+            // After the menu bar has seen the release, which would close what opens now.
+            QTimer::singleShot(0, this, [this] { toggleMenus(); });
+            return true;
+        }
+        // Alt let go after Alt and a letter leaves the menu that opened open.
+        if (key->key() == Qt::Key_Alt && QApplication::activePopupWidget())
+            return true;
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        altAlone = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TeacherWindow::createFilters() {
@@ -234,6 +301,8 @@ void TeacherWindow::createPages() {
     header->setMinimumHeight(3 * fontMetrics().lineSpacing() + 8);
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(ClassTableModel::Name, QHeaderView::ResizeToContents);
+    // The day whole, however long the names.
+    header->setSectionResizeMode(ClassTableModel::LastDay, QHeaderView::ResizeToContents);
     auto* classPage = new QWidget(tabs);
     auto* classLayout = new QVBoxLayout(classPage);
     auto* hint = new QLabel(QStringLiteral("Διπλό κλικ ή Enter σε έναν μαθητή δείχνει τις "
@@ -492,9 +561,10 @@ void TeacherWindow::showPupil(const QString& id) {
     try {
         exerciseRows->setRows(store.exercises(id, period()));
         QChart* old = chartView->chart();
-        chartView->setChart(
-            WeeklyChart::make(store.weeks(id, period()), QStringLiteral("Πρόοδος ανά εβδομάδα")));
+        const QList<WeekSummary> weeks = store.weeks(id, period());
+        chartView->setChart(WeeklyChart::make(weeks, QStringLiteral("Πρόοδος ανά εβδομάδα")));
         delete old;
+        chartFigures = WeeklyChart::figures(weeks);
         pupilSkillsPanel->setTally(store.skills(currentClass(), id, period()), false);
         replayPanel->setPupilMedians(store.stepMedians(id, period()));
     } catch (const StoreError& e) {
@@ -503,7 +573,8 @@ void TeacherWindow::showPupil(const QString& id) {
     }
     updatePupilTitle();
     chartView->setAccessibleDescription(
-        QStringLiteral("Οι ασκήσεις και τα λάθη του μαθητή %1 ανά εβδομάδα").arg(name));
+        QStringLiteral("Οι ασκήσεις και τα λάθη του μαθητή %1 ανά εβδομάδα. %2")
+            .arg(name, chartFigures));
 }
 
 void TeacherWindow::showExercise(const QString& id) {

@@ -17,6 +17,7 @@ class QChartView;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QTableView;
 class ReplayPanel;
@@ -69,8 +70,12 @@ public:
     // After the teacher's confirmation in Greek, unless told it was given.
     void removePupil(bool confirmed = false);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createMenus();
+    void toggleMenus();
     void createFilters();
     void createPages();
     QHBoxLayout* createExerciseFilters(QWidget* page);
@@ -102,4 +107,7 @@ private:
     SkillsPanel* classSkillsPanel;
     SkillsPanel* pupilSkillsPanel;
     QString pupilId;
+    QString chartFigures;
+    bool altAlone = false;
+    QList<QPair<int, QMenu*>> menuLetters;
 };

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 class TestClassTable : public QObject {
@@ -329,6 +330,21 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), odd));
         QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), QString(41, 'x')));
         QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), "a\nb"));
+        s.renamePupil(id, QStringLiteral("Θάλεια"));
+        // A name taken in the class is refused in Greek, never in the store's English.
+        for (const auto& attempt : std::initializer_list<std::function<void()>>{
+                 [&] { s.renamePupil(id, QStringLiteral("Ζωή")); },
+                 [&] { s.addPupil(QStringLiteral("Ε1"), QStringLiteral("Ζωή")); }}) {
+            try {
+                attempt();
+                QFAIL("a taken name was accepted");
+            } catch (const StoreError& e) {
+                QVERIFY2(e.text.contains(QStringLiteral("έχει ήδη μαθητή με το όνομα «Ζωή»")),
+                         qPrintable(e.text));
+                QVERIFY2(!e.text.contains(QStringLiteral("UNIQUE")), qPrintable(e.text));
+            }
+        }
+        // Its own name again is no clash.
         s.renamePupil(id, QStringLiteral("Θάλεια"));
         QCOMPARE(s.pupils(QStringLiteral("Ε1")).size(), 2);
         QCOMPARE(s.pupils(QStringLiteral("Ε1")).at(1).second, QStringLiteral("Θάλεια"));

@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -278,6 +279,55 @@ private Q_SLOTS:
             activateRow(window.exerciseTable(), 0);
             QCOMPARE(window.replay().board().record().dividend, 96);
         }
+    }
+
+    // Every menu from the keyboard: F10 and Alt alone open the first and close
+    // it again; Alt and a menu's letter opens that one, on a Latin layout's
+    // key as on the Greek letter's.
+    void menusFromTheKeyboard_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("F10") << "F10"
+                             << "&Αρχείο";
+        QTest::newRow("Alt alone") << "Alt"
+                                   << "&Αρχείο";
+        QTest::newRow("Alt and A") << "Alt+A"
+                                   << "&Αρχείο";
+        QTest::newRow("Alt and M") << "Alt+M"
+                                   << "&Μαθητές";
+    }
+    void menusFromTheKeyboard() {
+        QFETCH(QString, keys);
+        QFETCH(QString, menu);
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+        const auto press = [&] {
+            if (keys == QLatin1String("F10")) {
+                QTest::keyClick(target, Qt::Key_F10);
+            } else if (keys == QLatin1String("Alt")) {
+                QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyRelease(target, Qt::Key_Alt);
+            } else {
+                QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyClick(target, keys.back().toLatin1(), Qt::AltModifier);
+                QTest::keyRelease(target, Qt::Key_Alt);
+            }
+        };
+        press();
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(open);
+        QCOMPARE(open->title(), menu);
+        if (keys == QLatin1String("F10")) {
+            // F10 again, on the open menu, closes it.
+            QTest::keyClick(open, Qt::Key_F10);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        }
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
     }
 
     // The replay goes to the first mistake and to each pause three times the
