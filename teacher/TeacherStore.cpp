@@ -405,6 +405,29 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
     return rows;
 }
 
+QString TeacherStore::changeMark() {
+    QString mark;
+    if (!isPostgres) {
+        QSqlQuery version = run(db, QStringLiteral("PRAGMA data_version"), {},
+                                QStringLiteral("Η αποθήκη δεν διαβάστηκε"));
+        if (version.next())
+            mark = version.value(0).toString() + QLatin1Char('/');
+    }
+    // An exercise kept step by step changes its end and its steps as the pupil works.
+    QSqlQuery recent = run(db, QStringLiteral(R"(
+        SELECT count(*), max(e.started_at), max(e.ended_at),
+               (SELECT count(*) FROM step s JOIN exercise r ON r.id = s.exercise_id
+                WHERE r.started_at >= ?)
+        FROM exercise e WHERE e.started_at >= ?)"),
+                           {Period{QDate::currentDate().addDays(-1), {}}.fromText(),
+                            Period{QDate::currentDate().addDays(-1), {}}.fromText()},
+                           QStringLiteral("Η αποθήκη δεν διαβάστηκε"));
+    if (recent.next())
+        for (int i = 0; i < 4; ++i)
+            mark += recent.value(i).toString() + QLatin1Char('/');
+    return mark;
+}
+
 QHash<int, qint64> TeacherStore::stepMedians(const QString& pupilId, const Period& period) {
     QSqlQuery query = run(db, QStringLiteral(R"(
         SELECT s.exercise_id, s.kind, s.ms FROM step s JOIN exercise e ON e.id = s.exercise_id

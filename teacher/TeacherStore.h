@@ -91,6 +91,11 @@ public:
     QList<PupilSummary> classTable(const QString& pupilClass, const Period& period);
     QList<ExerciseSummary> exercises(const QString& pupilId, const Period& period);
     QList<WeekSummary> weeks(const QString& pupilId, const Period& period);
+    // A short text that changes when exercises are added or change: the
+    // window compares it every few seconds. Cheap on either store: SQLite's
+    // data_version, then the exercises of the last day through their index.
+    QString changeMark();
+
     // The pupil's median time (ms) before a step, for each kind of step
     // (StepRecord::Kind as int), over the period's exercises.
     QHash<int, qint64> stepMedians(const QString& pupilId, const Period& period);

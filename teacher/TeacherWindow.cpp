@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
@@ -106,6 +107,10 @@ TeacherWindow::TeacherWindow(TeacherStore& store, Feedback* cues, const QString&
     createFilters();
     createPages();
     fillClasses(preferredClass);
+    try {
+        seenMark = store.changeMark();
+    } catch (const StoreError&) {
+    }
     // The size it was drawn for, within the screen's free area (less the
     // window manager's frame): at 1024 x 768, or at a scale of 1.5 on a
     // 1920 x 1080 screen, the whole window stays on the screen.
@@ -190,6 +195,71 @@ void TeacherWindow::createMenus() {
     connect(f10, &QShortcut::activated, this, [this] { toggleMenus(); });
     menuLetters = {{Qt::Key_A, file}, {Qt::Key_M, pupils}};
     qApp->installEventFilter(this);
+
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, this, [this] {
+        refreshKeepingPlace();
+        statusBar()->showMessage(
+            QStringLiteral("Διαβάστηκαν ξανά οι ασκήσεις (%1).")
+                .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))),
+            5000);
+    });
+    newsTimer = new QTimer(this);
+    newsTimer->setInterval(4000);
+    connect(newsTimer, &QTimer::timeout, this, [this] { refreshIfChanged(); });
+    newsTimer->start();
+}
+
+void TeacherWindow::setRefreshInterval(int ms) {
+    newsTimer->setInterval(ms);
+}
+
+bool TeacherWindow::teacherBusy() const {
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return true;
+    if (QApplication::mouseButtons() != Qt::NoButton)
+        return true;
+    return sinceInput.isValid() && sinceInput.elapsed() < 3000;
+}
+
+bool TeacherWindow::refreshIfChanged() {
+    QString mark;
+    try {
+        mark = store.changeMark();
+    } catch (const StoreError&) {
+        // A store that does not answer now is asked again at the next tick.
+        return false;
+    }
+    if (seenMark.isEmpty()) {
+        seenMark = mark;
+        return false;
+    }
+    if (mark == seenMark || teacherBusy())
+        return false;
+    refreshKeepingPlace();
+    return true;
+}
+
+void TeacherWindow::refreshKeepingPlace() {
+    const int classTop = classView->verticalScrollBar()->value();
+    const int listTop = exerciseView->verticalScrollBar()->value();
+    const QModelIndex current = exerciseView->currentIndex();
+    const QString exerciseId =
+        current.isValid() ? current.data(Qt::UserRole).toString() : QString();
+    try {
+        seenMark = store.changeMark();
+    } catch (const StoreError&) {
+    }
+    refresh();
+    classView->verticalScrollBar()->setValue(classTop);
+    QAbstractItemModel* list = exerciseView->model();
+    for (int r = 0; r < list->rowCount() && !exerciseId.isEmpty(); ++r)
+        if (list->index(r, 0).data(Qt::UserRole).toString() == exerciseId) {
+            exerciseView->selectionModel()->setCurrentIndex(
+                list->index(r, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            break;
+        }
+    exerciseView->verticalScrollBar()->setValue(listTop);
 }
 
 void TeacherWindow::toggleMenus() {
@@ -207,6 +277,18 @@ void TeacherWindow::toggleMenus() {
 // Alt pressed and let go with no other key between: the menus, as F10. An
 // open menu sees F10 before the window's shortcut does.
 bool TeacherWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The teacher at work: no refresh by itself moves what they look at.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        if (event->spontaneous() || event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F5)
+            sinceInput.restart();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F10 && qobject_cast<QMenu*>(watched) && !key->isAutoRepeat()) {

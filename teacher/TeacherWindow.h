@@ -4,6 +4,7 @@
 #include "Period.h"
 #include "TeacherStore.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 class ClassTableModel;
@@ -18,6 +19,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QMenu;
+class QTimer;
 class QTabWidget;
 class QTableView;
 class ReplayPanel;
@@ -60,6 +62,17 @@ public:
     void showPupil(const QString& id);
     void showExercise(const QString& id);
     void refresh();
+    // F5: the class, the pupil and the chart read again, the selection and the
+    // lists' places kept.
+    void refreshKeepingPlace();
+    // What the timer does every few seconds: reads again when the store has
+    // changed, unless the teacher is typing, scrolling or has a menu or a
+    // window open; answers whether it read. (A change seen then is read at a
+    // later tick.)
+    bool refreshIfChanged();
+    void setRefreshInterval(int ms);
+    // The teacher's last key, click or turn of the wheel was this long ago.
+    bool teacherBusy() const;
 
     bool exportCsv(const QString& path);
     bool exportReport(const QString& path);
@@ -109,5 +122,8 @@ private:
     QString pupilId;
     QString chartFigures;
     bool altAlone = false;
+    QTimer* newsTimer;
+    QString seenMark;
+    QElapsedTimer sinceInput;
     QList<QPair<int, QMenu*>> menuLetters;
 };

@@ -281,6 +281,45 @@ private Q_SLOTS:
         }
     }
 
+    // New exercises show by themselves, but not while the teacher is at the
+    // keys; F5 reads them at once.
+    void refreshesByItselfAndWithF5() {
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.setRefreshInterval(3600000); // the test calls what the timer calls
+        QVERIFY(!window.refreshIfChanged());
+        const auto annasBegun = [&] {
+            for (const PupilSummary& row : window.classModel().rows())
+                if (row.name == QStringLiteral("Άννα Παππά"))
+                    return row.begun;
+            return -1;
+        };
+        QCOMPARE(annasBegun(), 3);
+        const auto another = [&] {
+            const ExerciseRecord r = fixture::exercise(
+                QStringLiteral("Δ2"), QStringLiteral("Άννα Παππά"), QDate::currentDate(), 0, 50, 5,
+                true, 20, {{1, 1, 1}, {2, 0, 0}}, 0, 0, 0, 0, 0, 0);
+            return record->writeExercise(r) == RecordStore::Written::Written;
+        };
+        QVERIFY(another());
+        QVERIFY(window.refreshIfChanged());
+        QCOMPARE(annasBegun(), 4);
+        // The teacher presses a key: nothing moves under their hands for a while.
+        QVERIFY(another());
+        QTest::keyClick(window.classTable(), Qt::Key_Down);
+        QVERIFY(window.teacherBusy());
+        QVERIFY(!window.refreshIfChanged());
+        QCOMPARE(annasBegun(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.teacherBusy(), 10000);
+        QVERIFY(window.refreshIfChanged());
+        QCOMPARE(annasBegun(), 5);
+        QVERIFY(another());
+        QTest::keyClick(window.classTable(), Qt::Key_F5);
+        QCOMPARE(annasBegun(), 6);
+    }
+
     // Every menu from the keyboard: F10 and Alt alone open the first and close
     // it again; Alt and a menu's letter opens that one, on a Latin layout's
     // key as on the Greek letter's.
