@@ -4,6 +4,7 @@
 #include "ClassReport.h"
 #include "ClassTableModel.h"
 #include "CsvFile.h"
+#include "ParentSheet.h"
 #include "PupilExercisesModel.h"
 #include "ReplayPanel.h"
 #include "SkillsPanel.h"
@@ -187,6 +188,30 @@ void TeacherWindow::createMenus() {
                     QStringLiteral("Οι εγγραφές γράφτηκαν στο «%1».").arg(path));
         });
     records->setObjectName(QStringLiteral("exportPupilRecords"));
+    QAction* sheet =
+        pupils->addAction(QStringLiteral("&Σελίδα για τους γονείς (PDF)…"), this, [this] {
+            if (pupilId.isEmpty())
+                return complain(choosePupilFirst);
+            QInputDialog dialog(this);
+            dialog.setWindowTitle(QStringLiteral("Σελίδα για τους γονείς"));
+            dialog.setLabelText(QStringLiteral("Η σημείωσή σας για τους γονείς του «%1» (μένει "
+                                               "σε αυτόν τον λογαριασμό, όχι στην αποθήκη):")
+                                    .arg(selectedPupilName()));
+            dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+            dialog.setTextValue(PupilNotes::read(pupilId));
+            dialog.setOkButtonText(QStringLiteral("Συνέχεια"));
+            dialog.setCancelButtonText(QStringLiteral("Άκυρο"));
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            PupilNotes::write(pupilId, dialog.textValue());
+            const QString path = QFileDialog::getSaveFileName(
+                this, QStringLiteral("Σελίδα για τους γονείς"),
+                suggestedPath(QStringLiteral("%1.pdf").arg(selectedPupilName())),
+                QStringLiteral("Αρχεία PDF (*.pdf)"));
+            if (!path.isEmpty() && exportSheet(path))
+                statusBar()->showMessage(QStringLiteral("Η σελίδα γράφτηκε στο «%1».").arg(path));
+        });
+    sheet->setObjectName(QStringLiteral("parentSheet"));
 
     // The menus from the keyboard: F10 opens the first (and closes an open one),
     // Alt alone too, Alt and a menu's letter opens that menu on a Latin
@@ -716,6 +741,18 @@ void TeacherWindow::print() {
     } catch (const StoreError& e) {
         complain(e.text);
     }
+}
+
+bool TeacherWindow::exportSheet(const QString& path) {
+    QString error;
+    try {
+        if (ParentSheet::gather(store, currentClass(), pupilId, period()).writePdf(path, &error))
+            return true;
+    } catch (const StoreError& e) {
+        error = e.text;
+    }
+    complain(error);
+    return false;
 }
 
 bool TeacherWindow::exportPupilRecords(const QString& path) {

@@ -77,6 +77,8 @@ public:
     bool exportCsv(const QString& path);
     bool exportReport(const QString& path);
     bool exportPupilRecords(const QString& path);
+    // The chosen pupil's page for the parents, with the note in the settings.
+    bool exportSheet(const QString& path);
     // To the shown class, unless another is named.
     void addPupil(const QString& name, QString pupilClass = {});
     void renamePupil(const QString& name);
