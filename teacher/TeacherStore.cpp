@@ -20,16 +20,31 @@ namespace {
 
 // A statement prepared and run with its values bound in order; a failure
 // becomes a StoreError that says what could not be done.
+// A store that did not answer in time (a table locked by another program,
+// a statement cut by its timeout) is said so in Greek, the store's own words after.
+QString failure(const QString& doing, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    // SQLite's SQLITE_BUSY and SQLITE_LOCKED; PostgreSQL's lock_not_available
+    // and query_canceled.
+    if (code == QLatin1String("5") || code == QLatin1String("6") ||
+        code == QLatin1String("55P03") || code == QLatin1String("57014"))
+        return QStringLiteral("%1: η αποθήκη δεν απάντησε εγκαίρως, γιατί άλλο πρόγραμμα κρατά "
+                              "κλειδωμένους τους πίνακές της. Δοκιμάστε ξανά σε λίγο. "
+                              "λεπτομέρειες: %2")
+            .arg(doing, error.text());
+    return QStringLiteral("%1: %2").arg(doing, error.text());
+}
+
 QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& values,
               const QString& doing) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw StoreError(QStringLiteral("%1: %2").arg(doing, query.lastError().text()));
+        throw StoreError(failure(doing, query.lastError()));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw StoreError(QStringLiteral("%1: %2").arg(doing, query.lastError().text()));
+        throw StoreError(failure(doing, query.lastError()));
     return query;
 }
 
@@ -184,7 +199,19 @@ const char* const periodExercises = R"(
 } // namespace
 
 TeacherStore::TeacherStore(QSqlDatabase database)
-    : db(std::move(database)), isPostgres(db.driverName() == QLatin1String("QPSQL")) {}
+    : db(std::move(database)), isPostgres(db.driverName() == QLatin1String("QPSQL")) {
+    setTimeouts(10000, 60000);
+}
+
+// SQLite waits its connection's busy timeout (5 s) for a lock; PostgreSQL
+// would wait for ever behind a locked table, so the session says how long.
+void TeacherStore::setTimeouts(int lockMs, int statementMs) {
+    if (!isPostgres || !db.isOpen())
+        return;
+    QSqlQuery set(db);
+    set.exec(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, lockMs)));
+    set.exec(QStringLiteral("SET statement_timeout = %1").arg(std::max(1, statementMs)));
+}
 
 TeacherStore::Access TeacherStore::access() {
     QSqlQuery query(db);

@@ -123,6 +123,11 @@ public:
     // A name as the record takes it, trimmed; empty with a Greek reason when refused.
     static QString checkedName(const QString& name, QString* reason);
 
+    // How long a statement waits for a lock, and runs at most, in ms (on
+    // PostgreSQL; SQLite's connection has its busy timeout). 10 s and 60 s
+    // from the start.
+    void setTimeouts(int lockMs, int statementMs);
+
     bool postgres() const { return isPostgres; }
     QSqlDatabase& database() { return db; }
 

@@ -316,6 +316,34 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(StoreError, pupils.classTable(QStringLiteral("Δ2"), {}));
     }
 
+    // A table locked by another program ends the teacher's statement with a
+    // Greek reason, instead of a wait for ever (a school's script's --csv).
+    void lockedTableTimesOut() {
+        if (!postgres)
+            QSKIP("PostgreSQL is not installed");
+        RecordStore owner(QStringLiteral("fixture-locker"));
+        QVERIFY2(owner.openPostgres(cluster->connection(QStringLiteral("postgres"))),
+                 qPrintable(owner.errorMessage()));
+        QSqlQuery lock(owner.database());
+        QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+        QVERIFY(lock.exec(QStringLiteral("LOCK TABLE exercise IN ACCESS EXCLUSIVE MODE")));
+        TeacherStore teacher = store(QStringLiteral("postgresql"));
+        teacher.setTimeouts(300, 5000);
+        QString said;
+        try {
+            teacher.classTable(QStringLiteral("Δ2"), {});
+        } catch (const StoreError& e) {
+            said = e.text;
+        }
+        teacher.setTimeouts(10000, 60000);
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY2(said.contains(QStringLiteral("η αποθήκη δεν απάντησε εγκαίρως")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("λεπτομέρειες: ")), qPrintable(said));
+        // The lock gone, the same store answers.
+        QCOMPARE(teacher.classTable(QStringLiteral("Δ2"), {}).size(), 3);
+    }
+
     // Last: these change the fixture.
     void namesAddedRenamedRemoved_data() {
         addStoreColumn();
