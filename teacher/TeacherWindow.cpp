@@ -384,6 +384,34 @@ void TeacherWindow::createFilters() {
     fromEdit->setEnabled(false);
     toEdit->setEnabled(false);
 
+    // A second period to compare with, on a bar of its own under the pages.
+    auto* second = new QToolBar(QStringLiteral("Σύγκριση"), this);
+    addToolBar(Qt::BottomToolBarArea, second);
+    second->setMovable(false);
+    second->setAccessibleName(QStringLiteral("Σύγκριση με άλλη περίοδο"));
+    compareBox = new QCheckBox(QStringLiteral("Σύγκριση με τις μέρες"), second);
+    compareBox->setAccessibleName(QStringLiteral("Σύγκριση με άλλη περίοδο"));
+    compareFrom = new QDateEdit(QDate::currentDate().addMonths(-2), second);
+    compareFrom->setAccessibleName(QStringLiteral("Σύγκριση από τη μέρα"));
+    compareTo = new QDateEdit(QDate::currentDate().addMonths(-1).addDays(-1), second);
+    compareTo->setAccessibleName(QStringLiteral("Σύγκριση έως τη μέρα"));
+    for (QDateEdit* edit : {compareFrom, compareTo}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        edit->setEnabled(false);
+        connect(edit, &QDateEdit::dateChanged, this, [this] { refreshKeepingPlace(); });
+    }
+    second->addWidget(compareBox);
+    second->addWidget(new QLabel(QStringLiteral(" από "), second));
+    second->addWidget(compareFrom);
+    second->addWidget(new QLabel(QStringLiteral(" έως "), second));
+    second->addWidget(compareTo);
+    connect(compareBox, &QCheckBox::toggled, this, [this](bool on) {
+        compareFrom->setEnabled(on);
+        compareTo->setEnabled(on);
+        refreshKeepingPlace();
+    });
+
     connect(classBox, &QComboBox::currentIndexChanged, this, [this] {
         pupilId.clear();
         refresh();
@@ -478,6 +506,13 @@ void TeacherWindow::createPages() {
     pupilLayout->addWidget(pupilTitle);
     // The pupil's most frequent mistakes in words, read first.
     pupilLayout->addWidget(pupilSkillsPanel->sentencesLabel());
+    pupilComparison = new QLabel(pupilPage);
+    pupilComparison->setWordWrap(true);
+    pupilComparison->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
+                                             Qt::TextSelectableByMouse);
+    pupilComparison->setAccessibleName(QStringLiteral("Σύγκριση με την άλλη περίοδο"));
+    pupilComparison->hide();
+    pupilLayout->addWidget(pupilComparison);
     pupilLayout->addLayout(createExerciseFilters(pupilPage));
     pupilLayout->addWidget(split, 1);
     auto* replayHint = new QLabel(
@@ -599,6 +634,42 @@ QString TeacherWindow::currentClass() const {
     return classBox->currentText();
 }
 
+Period TeacherWindow::comparePeriod() const {
+    return {compareFrom->date(), compareTo->date()};
+}
+
+// The pupil's figures in the other period against the chosen one.
+QString TeacherWindow::comparisonText(const QString& id) {
+    PupilSummary now, then;
+    for (const PupilSummary& row : classRows->rows())
+        if (row.id == id)
+            now = row;
+    try {
+        for (const PupilSummary& row : store.classTable(currentClass(), comparePeriod()))
+            if (row.id == id)
+                then = row;
+    } catch (const StoreError& e) {
+        return e.text;
+    }
+    const auto figure = [&](int column) {
+        const QString a = ClassTableModel::displayText(then, column);
+        const QString b = ClassTableModel::displayText(now, column);
+        return QStringLiteral("%1 %2 → %3")
+            .arg(ClassTableModel::headerText(column), a.isEmpty() ? QStringLiteral("—") : a,
+                 b.isEmpty() ? QStringLiteral("—") : b);
+    };
+    const auto mistakes = [](const PupilSummary& r) {
+        return r.tooLarge + r.tooSmall + r.refusedQuotientDigits + r.refusedProductDigits +
+               r.refusedDifferenceDigits;
+    };
+    return QStringLiteral("Από %1 σε %2: %3; %4; %5; λάθη %6 → %7; %8.")
+        .arg(comparePeriod().label(), period().label(), figure(ClassTableModel::Begun),
+             figure(ClassTableModel::Finished), figure(ClassTableModel::RightFirstTime))
+        .arg(mistakes(then))
+        .arg(mistakes(now))
+        .arg(figure(ClassTableModel::MedianTime));
+}
+
 Period TeacherWindow::period() const {
     const QDate today = QDate::currentDate();
     switch (periodBox->currentIndex()) {
@@ -627,6 +698,16 @@ void TeacherWindow::refresh() {
         classRows->setRows({});
         complain(e.text);
         return;
+    }
+    try {
+        if (compareBox->isChecked())
+            classRows->setComparison(store.classTable(currentClass(), comparePeriod()),
+                                     comparePeriod().label());
+        else
+            classRows->setComparison({});
+    } catch (const StoreError& e) {
+        classRows->setComparison({});
+        complain(e.text);
     }
     try {
         classSkillsPanel->setTally(store.skills(currentClass(), QString(), period()), true);
@@ -673,6 +754,10 @@ void TeacherWindow::showPupil(const QString& id) {
         delete old;
         chartFigures = WeeklyChart::figures(weeks);
         pupilSkillsPanel->setTally(store.skills(currentClass(), id, period()), false);
+        if (compareBox->isChecked())
+            pupilSkillsPanel->setComparison(store.skills(currentClass(), id, comparePeriod()));
+        pupilComparison->setText(compareBox->isChecked() ? comparisonText(id) : QString());
+        pupilComparison->setVisible(compareBox->isChecked());
         replayPanel->setPupilMedians(store.stepMedians(id, period()));
     } catch (const StoreError& e) {
         complain(e.text);

@@ -56,6 +56,12 @@ public:
     SkillsPanel& pupilSkills() const { return *pupilSkillsPanel; }
 
     Period period() const;
+    // The period compared with, when the box is ticked.
+    Period comparePeriod() const;
+    QCheckBox* compareChoice() const { return compareBox; }
+    QDateEdit* compareFromDay() const { return compareFrom; }
+    QDateEdit* compareToDay() const { return compareTo; }
+    QLabel* pupilComparisonLabel() const { return pupilComparison; }
     QString currentClass() const;
     QString currentPupilId() const { return pupilId; }
 
@@ -95,6 +101,7 @@ private:
     void createPages();
     QHBoxLayout* createExerciseFilters(QWidget* page);
     void updatePupilTitle();
+    QString comparisonText(const QString& id);
     void fillClasses(const QString& preferred);
     void choosePeriod(int index);
     void complain(const QString& text);
@@ -124,6 +131,10 @@ private:
     QString pupilId;
     QString chartFigures;
     bool altAlone = false;
+    QCheckBox* compareBox;
+    QDateEdit* compareFrom;
+    QDateEdit* compareTo;
+    QLabel* pupilComparison;
     QTimer* newsTimer;
     QString seenMark;
     QElapsedTimer sinceInput;

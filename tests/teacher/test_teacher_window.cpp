@@ -281,6 +281,39 @@ private Q_SLOTS:
         }
     }
 
+    // Two periods side by side: all days against 1 to 7 December, each figure
+    // with its change, in the class table and the pupil's view.
+    void twoPeriodsSideBySide() {
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.compareFromDay()->setDate(QDate(2026, 12, 1));
+        window.compareToDay()->setDate(QDate(2026, 12, 7));
+        window.compareChoice()->setChecked(true);
+        const auto cell = [&](int row, int column) {
+            return window.classModel().index(row, column).data().toString();
+        };
+        QCOMPARE(cell(0, ClassTableModel::Name), QStringLiteral("Άννα Παππά"));
+        QCOMPARE(cell(0, ClassTableModel::Begun), QStringLiteral("3 (+2)"));
+        QCOMPARE(cell(0, ClassTableModel::RightFirstTime), QStringLiteral("33 (−17)"));
+        QCOMPARE(cell(0, ClassTableModel::TooLarge), QStringLiteral("1 (0)"));
+        QCOMPARE(cell(1, ClassTableModel::MedianTime), QStringLiteral("30 (+10)"));
+        // No share in either period: no change to show.
+        QCOMPARE(cell(2, ClassTableModel::RightFirstTime), QString());
+        QCOMPARE(
+            window.classModel().index(0, ClassTableModel::Begun).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("από 01/12/2026 έως 07/12/2026: 1"));
+        activateRow(window.classTable(), 0);
+        const QString said = window.pupilComparisonLabel()->text();
+        QVERIFY2(said.contains(QStringLiteral("Άρχισε 1 → 3")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Σωστά με την πρώτη % 50 → 33")), qPrintable(said));
+        QVERIFY(window.pupilSkills().table()->columnCount() == 4);
+        // Unticked, the figures are the period's alone.
+        window.compareChoice()->setChecked(false);
+        QCOMPARE(cell(0, ClassTableModel::Begun), QStringLiteral("3"));
+        QVERIFY(window.pupilComparisonLabel()->isHidden());
+    }
+
     // New exercises show by themselves, but not while the teacher is at the
     // keys; F5 reads them at once.
     void refreshesByItselfAndWithF5() {
