@@ -662,8 +662,8 @@ QString TeacherWindow::comparisonText(const QString& id) {
         return r.tooLarge + r.tooSmall + r.refusedQuotientDigits + r.refusedProductDigits +
                r.refusedDifferenceDigits;
     };
-    return QStringLiteral("Από %1 σε %2: %3; %4; %5; λάθη %6 → %7; %8.")
-        .arg(comparePeriod().label(), period().label(), figure(ClassTableModel::Begun),
+    return QStringLiteral("Σε σύγκριση με %1 (τότε → τώρα): %2; %3; %4; λάθη %5 → %6; %7.")
+        .arg(comparePeriod().label(), figure(ClassTableModel::Begun),
              figure(ClassTableModel::Finished), figure(ClassTableModel::RightFirstTime))
         .arg(mistakes(then))
         .arg(mistakes(now))
