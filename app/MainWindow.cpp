@@ -250,6 +250,16 @@ void MainWindow::watchScreenReader() {
     connect(ui.MnuAllDigitKeysItem, &QAction::triggered, this, [this] { tickedForReader = false; });
 }
 
+void MainWindow::greetPupil(const QString& name) {
+    if (name.isEmpty())
+        return;
+    ui.Cmd_start->setAccessibleDescription(QStringLiteral("Καλή δουλειά, %1.").arg(name));
+    // Said once: from the first Start on, Start is Start.
+    connect(
+        ui.Cmd_start, &QPushButton::clicked, this,
+        [this] { ui.Cmd_start->setAccessibleDescription(QString()); }, Qt::SingleShotConnection);
+}
+
 void MainWindow::screenReaderRunning(bool runs) {
     readerRuns = runs;
     QAction* item = ui.MnuAllDigitKeysItem;

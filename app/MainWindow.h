@@ -47,6 +47,10 @@ public:
     // What the pupil is asked now, in words for a screen reader.
     QString currentQuestion() const;
 
+    // The pupil named in the class record's window: a screen reader hears once,
+    // with Start as the window opens, who is working.
+    void greetPupil(const QString& name);
+
     // A screen reader started or stopped (the desktop's word on the bus).
     void screenReaderRunning(bool runs);
     bool screenReaderRuns() const { return readerRuns; }

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void waitsServeOnlyAReader();
     void questionAgain();
     void rulesOnce();
+    void whoIsWorking();
 };
 
 namespace {
@@ -519,6 +520,23 @@ void ScreenReaderText::rulesOnce() {
     QCOMPARE(flagSays(),
              QStringLiteral("Διαιρετέος 96, διαιρέτης 8. ") + MainWindow::flagDescription);
     QCOMPARE(t.ui().Txt_info1->accessibleDescription(), MainWindow::spokenRules);
+}
+
+// The pupil named in the class record's window hears once who is working, with
+// Start as the window opens.
+void ScreenReaderText::whoIsWorking() {
+    Tutor t;
+    const auto startSays = [&t] {
+        return QAccessible::queryAccessibleInterface(t.ui().Cmd_start)
+            ->text(QAccessible::Description);
+    };
+    QCOMPARE(startSays(), QStringLiteral("Έναρξη"));
+    t.window.greetPupil(QStringLiteral("Μαρία"));
+    QCOMPARE(startSays(), QStringLiteral("Καλή δουλειά, Μαρία."));
+    QCOMPARE(t.ui().Cmd_start->toolTip(), QStringLiteral("Έναρξη"));
+    t.begin(QStringLiteral("84"), QStringLiteral("7"));
+    t.type("1 7 1 2 41 0");
+    QCOMPARE(startSays(), QStringLiteral("Έναρξη"));
 }
 
 QTEST_MAIN(ScreenReaderText)
