@@ -4,7 +4,9 @@
 #include "LessonWindow.h"
 #include "SetupElements.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -111,6 +113,7 @@ private:
     void setTabOrder();
     void nameForScreenReaders();
     void watchFocusAndDrags();
+    void tellMenusReached();
     void watchScreenReader();
     void tellReaderKeysOnce();
     void Form_Load();
@@ -164,4 +167,9 @@ private:
     bool rulesTold = false;
     // Where the focus was when the about window opened.
     QPointer<QWidget> focusBeforeAbout;
+    // When a menu of the bar last closed, and whether the one shown since was
+    // reached from it by an arrow and is still to be told.
+    QElapsedTimer menuOpenedAt;
+    bool menuSwitched = false;
+    QPointer<QMenu> announcedMenu;
 };
