@@ -61,6 +61,7 @@ int main(int argc, char* argv[]) {
     SoundFeedback feedback;
     MainWindow window(feedback);
     record.listenTo(window.engine());
+    window.greetPupil(record.pupil());
     record.quitOnTerminate();
     window.chooseAllDigitKeys(choices.allDigitKeys);
     // Every window, the about window and the message boxes included, takes it from here.
