@@ -94,6 +94,7 @@ private:
     std::unique_ptr<RecordStore> store_;
     std::unique_ptr<Outbox> outbox_;
     QList<ExerciseRecord> unkept_; // when the outbox cannot be written
+    QSet<QString> saidRemoved_;    // class + '\n' + name of the removed pupils told of
     QSet<QUuid> setAside_;         // refused by the store: kept, tried at the next start
     bool refused_ = false;         // the store is not one to write in, this run
     bool saidDown_ = false;
@@ -262,6 +263,16 @@ void WriterThread::sendWaiting(QDeadlineTimer deadline) {
                 break;
             case RecordStore::Written::Invalid:
                 say(store_->errorMessage());
+                break;
+            case RecordStore::Written::PupilRemoved:
+                // Removed means removed: out of the outbox, said once a pupil.
+                if (!saidRemoved_.contains(record.pupilClass + QLatin1Char('\n') +
+                                           record.pupilName)) {
+                    saidRemoved_.insert(record.pupilClass + QLatin1Char('\n') + record.pupilName);
+                    say(QStringLiteral("Ο μαθητής «%1» της τάξης «%2» αφαιρέθηκε από την αποθήκη "
+                                       "%3· οι ασκήσεις του που περίμεναν δεν κρατιούνται.")
+                            .arg(record.pupilName, record.pupilClass, settings_.storeName));
+                }
                 break;
             case RecordStore::Written::Refused:
                 // This one waits for the next start; those behind it go on.

@@ -100,7 +100,7 @@ void TestSqliteStore::writesWhatThePupilDid() {
         QCOMPARE(store.writeExercise(r), RecordStore::Written::Written);
     }
     Reader read(file);
-    QCOMPARE(read.one("SELECT version FROM schema_version").toInt(), 1);
+    QCOMPARE(read.one("SELECT version FROM schema_version").toInt(), RecordStore::SchemaVersion);
     const auto pupils = read.rows("SELECT id, class, name FROM pupil");
     QCOMPARE(pupils.size(), 1);
     QCOMPARE(pupils[0][1].toString(), QStringLiteral("Δ2"));
@@ -302,8 +302,8 @@ void TestSqliteStore::leavesForeignFilesAlone_data() {
                                       << "χαλασμένο";
     QTest::newRow("SQLite's first bytes alone") << "short"
                                                 << "χαλασμένο";
-    QTest::newRow("a newer schema") << "newer"
-                                    << "νεότερης μορφής (2)";
+    QTest::newRow("a newer schema")
+        << "newer" << QStringLiteral("νεότερης μορφής (%1)").arg(RecordStore::SchemaVersion + 1);
     QTest::newRow("another program's tables") << "foreign"
                                               << "δεν είναι αρχείο της τάξης";
 }
@@ -333,7 +333,8 @@ void TestSqliteStore::leavesForeignFilesAlone() {
         }
         if (kind == QLatin1String("newer")) {
             Reader make(file);
-            QVERIFY(make.exec(QStringLiteral("UPDATE schema_version SET version = 2")));
+            QVERIFY(make.exec(QStringLiteral("UPDATE schema_version SET version = %1")
+                                  .arg(RecordStore::SchemaVersion + 1)));
             QVERIFY(make.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
         } else if (kind == QLatin1String("header")) {
             // The page size and the format's fixed fractions written over.
@@ -427,16 +428,28 @@ void TestSqliteStore::schoolScriptMakesTheSameTables() {
             result << s.trimmed();
         return result;
     };
-    const QStringList schema =
-        statements(QStringLiteral(VELMORA_SOURCE_DIR "/data/record-schema.sql"));
+    QStringList schema = statements(QStringLiteral(VELMORA_SOURCE_DIR "/data/record-schema.sql"));
     const QStringList school = statements(QStringLiteral(VELMORA_SOURCE_DIR "/data/school-db.sql"));
+    const QStringList later =
+        statements(QStringLiteral(VELMORA_SOURCE_DIR "/data/school-db-v2.sql"));
     QVERIFY(schema.size() > 5);
+    // Version 1's tables in school-db.sql, in the same order; each later
+    // table of the schema in school-db-v2.sql, word for word.
+    const qsizetype v1End = schema.indexOf(QStringLiteral(
+        "CREATE TABLE removed_pupil ( pupil_id text PRIMARY KEY, pupil_key text NOT NULL, "
+        "removed_at timestamptz NOT NULL )"));
+    QVERIFY(v1End > 0);
     const qsizetype first = school.indexOf(schema.first());
     QVERIFY2(first >= 0, qPrintable(schema.first()));
-    for (qsizetype i = 0; i < schema.size(); ++i) {
-        if (schema[i].isEmpty())
-            continue;
+    for (qsizetype i = 0; i < v1End; ++i)
         QCOMPARE(school.value(first + i), schema[i]);
+    QCOMPARE(school.value(first + v1End),
+             QStringLiteral("INSERT INTO schema_version (version) VALUES (1)"));
+    for (qsizetype i = v1End; i < schema.size(); ++i) {
+        if (schema[i].isEmpty() ||
+            schema[i].startsWith(QLatin1String("INSERT INTO schema_version")))
+            continue;
+        QVERIFY2(later.contains(schema[i]), qPrintable(schema[i]));
     }
 }
 
