@@ -29,6 +29,7 @@ private Q_SLOTS:
     void allowedActionsWork_data();
     void allowedActionsWork();
     void machinesCannotSeeOrEndEachOther();
+    void aRemovedPupilStaysRemoved();
     void addsPupilsOnlyWhereGranted();
     void sameTablesAsSqlite();
     void newerSchemaIsLeftAlone();
@@ -553,6 +554,72 @@ void TestPostgresStore::machinesCannotSeeOrEndEachOther() {
     QVERIFY2(cluster_->psqlOutput().contains(QStringLiteral("must be a member of the role")),
              qPrintable(cluster_->psqlOutput()));
     QVERIFY(other.classNames(QStringLiteral("Δ2")));
+}
+
+// A parent's request to erase, end to end: two exercises wait in a laptop's
+// outbox while the server is down, the teacher removes the pupil, the server
+// comes back and the tutor starts again on a machine that may add names. The
+// pupil stays removed, the outbox empties, and the tutor says so once.
+void TestPostgresStore::aRemovedPupilStaysRemoved() {
+    QTemporaryDir dir;
+    RecordWriter::Options options;
+    options.outboxFile = dir.filePath(QStringLiteral("outbox.sqlite"));
+    options.firstRetry = std::chrono::milliseconds(200);
+    options.lastRetry = std::chrono::milliseconds(500);
+    QString key;
+    {
+        RecordWriter writer(settings(QStringLiteral("lab_add")), options);
+        QSignalSpy stored(&writer, &RecordWriter::stored);
+        writer.start();
+        writer.submit(sampleRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 20000);
+        QVERIFY2(cluster_->stopServer(), qPrintable(cluster_->output()));
+        writer.submit(sampleRecord());
+        writer.submit(sampleRecord());
+        Outbox outbox(QStringLiteral("watch"));
+        QVERIFY(outbox.open(options.outboxFile));
+        QTRY_COMPARE_WITH_TIMEOUT(outbox.count(writer.storeKey()), 2, 20000);
+        key = writer.storeKey();
+        QVERIFY(writer.finish());
+    }
+    QVERIFY2(cluster_->startServer(), qPrintable(cluster_->output()));
+    QVERIFY2(cluster_->psql(QStringLiteral("teacher_d2"),
+                            QStringLiteral("DELETE FROM pupil WHERE name = 'Ελένη'")),
+             qPrintable(cluster_->psqlOutput()));
+    QCOMPARE(serverCount(QStringLiteral("SELECT count(*) FROM exercise")), 0);
+
+    RecordWriter writer(settings(QStringLiteral("lab_add")), options);
+    QSignalSpy messages(&writer, &RecordWriter::message);
+    writer.start();
+    Outbox outbox(QStringLiteral("watch"));
+    QVERIFY(outbox.open(options.outboxFile));
+    QTRY_COMPARE_WITH_TIMEOUT(outbox.count(key), 0, 20000);
+    QVERIFY(writer.finish());
+    QStringList told;
+    for (const QList<QVariant>& m : messages)
+        if (m[0].toString().contains(QStringLiteral("αφαιρέθηκε")))
+            told << m[0].toString();
+    QCOMPARE(told.size(), 1);
+    qInfo() << told[0];
+    QVERIFY(told[0].contains(QStringLiteral("Ελένη")));
+    QCOMPARE(serverCount(QStringLiteral("SELECT count(*) FROM pupil")), 0);
+    QCOMPARE(serverCount(QStringLiteral("SELECT count(*) FROM exercise")), 0);
+    QCOMPARE(serverCount(QStringLiteral("SELECT count(*) FROM step")), 0);
+    {
+        // Nothing of hers in the file at all, for any store.
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "whole");
+        file.setDatabaseName(options.outboxFile);
+        QVERIFY(file.open());
+        QSqlQuery all(file);
+        QVERIFY(all.exec(QStringLiteral("SELECT count(*) FROM outbox")) && all.next());
+        QCOMPARE(all.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("whole"));
+    // The tombstone keeps no name.
+    QVERIFY(cluster_->psql(QStringLiteral("postgres"),
+                           QStringLiteral("SELECT count(*) FROM removed_pupil r WHERE "
+                                          "r::text LIKE '%Ελένη%'")));
+    QCOMPARE(cluster_->psqlOutput(), QStringLiteral("0"));
 }
 
 void TestPostgresStore::addsPupilsOnlyWhereGranted() {
