@@ -31,6 +31,7 @@ private Q_SLOTS:
     void damagedPageMetLaterIsLeftAlone();
     void schoolScriptMakesTheSameTables();
     void outboxTextKeepsEveryField();
+    void versionOneIsBroughtUpToDate();
 };
 
 namespace {
@@ -468,6 +469,80 @@ void TestSqliteStore::outboxTextKeepsEveryField() {
     QVERIFY(!back->steps[7].place && !back->steps[7].taken); // Back
     QVERIFY(!recordFromJson("{\"format\": 2}"));
     QVERIFY(!recordFromJson("not json"));
+}
+
+// A store of version 1 as the program made it (tests/record/fixtures): opened, it
+// becomes version 2 with every exercise and step as they were, and the two
+// spellings of one Ελένη become one pupil with both exercises.
+void TestSqliteStore::versionOneIsBroughtUpToDate() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString exercises = QStringLiteral(
+        "SELECT p.class, p.name, e.id, e.machine, e.version, e.started_at, e.ended_at, e.mode, "
+        "e.dividend_digits, e.divisor_digits, e.pace, e.dividend, e.divisor, e.quotient, "
+        "e.remainder, e.finished, e.quotient_digits, e.too_large, e.too_small, "
+        "e.refused_product_digits, e.refused_difference_digits, e.backs, e.helps, e.seconds "
+        "FROM exercise e JOIN pupil p ON p.id = e.pupil_id ORDER BY e.id");
+    const QString steps = QStringLiteral("SELECT * FROM step ORDER BY exercise_id, seq");
+    QList<QVariantList> exercisesBefore, stepsBefore;
+    int pupilsBefore = 0;
+    {
+        QFile fixture(QStringLiteral(VELMORA_SOURCE_DIR "/tests/record/fixtures/record-v1.sql"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n')))
+            if (!line.startsWith(QLatin1String("--")))
+                lines << line;
+        Reader make(file);
+        for (const QString& statement : lines.join(QLatin1Char('\n')).split(QStringLiteral(";\n")))
+            if (!statement.trimmed().isEmpty())
+                QVERIFY2(make.exec(statement), qPrintable(statement));
+        QCOMPARE(make.one("SELECT version FROM schema_version").toInt(), 1);
+        exercisesBefore = make.rows(exercises);
+        stepsBefore = make.rows(steps);
+        pupilsBefore = make.one("SELECT count(*) FROM pupil").toInt();
+        QCOMPARE(make.one("SELECT count(*) FROM pupil WHERE name = ?",
+                          {QStringLiteral("Ελένη").normalized(QString::NormalizationForm_D)})
+                     .toInt(),
+                 1);
+    }
+    QVERIFY(exercisesBefore.size() >= 9);
+    for (QVariantList& row : exercisesBefore)
+        row[1] = row[1].toString().normalized(QString::NormalizationForm_C);
+    {
+        RecordStore store(QStringLiteral("store"));
+        QVERIFY2(store.openSqlite(file), qPrintable(store.errorMessage()));
+        // It writes on as before, the decomposed name being the same pupil.
+        ExerciseRecord r = sampleRecord(
+            QStringLiteral("Δ2"), QStringLiteral("Ελένη").normalized(QString::NormalizationForm_D));
+        QCOMPARE(store.writeExercise(r), RecordStore::Written::Written);
+    }
+    Reader read(file);
+    QCOMPARE(read.one("SELECT version FROM schema_version").toInt(), 2);
+    QCOMPARE(read.one("SELECT count(*) FROM pupil").toInt(), pupilsBefore - 1);
+    QCOMPARE(
+        read.one("SELECT count(*) FROM pupil WHERE name = ?", {QStringLiteral("Ελένη")}).toInt(),
+        1);
+    QCOMPARE(read.one("SELECT length(secret) FROM velmora_secret").toInt(), 64);
+    QCOMPARE(read.one("SELECT count(*) FROM removed_pupil").toInt(), 0);
+    QList<QVariantList> exercisesAfter = read.rows(exercises);
+    QList<QVariantList> stepsAfter = read.rows(steps);
+    QCOMPARE(exercisesAfter.size(), exercisesBefore.size() + 1);
+    QCOMPARE(stepsAfter.size(), stepsBefore.size() + sampleRecord().steps.size());
+    for (const QVariantList& row : exercisesBefore)
+        QVERIFY2(exercisesAfter.contains(row), qPrintable(row.value(2).toString()));
+    for (const QVariantList& row : stepsBefore)
+        QVERIFY(stepsAfter.contains(row));
+    QCOMPARE(read.one("SELECT count(DISTINCT e.pupil_id) FROM exercise e JOIN pupil p ON p.id = "
+                      "e.pupil_id WHERE p.name = ?",
+                      {QStringLiteral("Ελένη")})
+                 .toInt(),
+             1);
+    QCOMPARE(read.one("SELECT count(*) FROM exercise e JOIN pupil p ON p.id = e.pupil_id WHERE "
+                      "p.name = ?",
+                      {QStringLiteral("Ελένη")})
+                 .toInt(),
+             3);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteStore)
