@@ -30,6 +30,7 @@ private Q_SLOTS:
     void allowedActionsWork();
     void machinesCannotSeeOrEndEachOther();
     void aRemovedPupilStaysRemoved();
+    void schoolOfVersionOneIsBroughtUpToDate();
     void addsPupilsOnlyWhereGranted();
     void sameTablesAsSqlite();
     void newerSchemaIsLeftAlone();
@@ -620,6 +621,78 @@ void TestPostgresStore::aRemovedPupilStaysRemoved() {
                            QStringLiteral("SELECT count(*) FROM removed_pupil r WHERE "
                                           "r::text LIKE '%Ελένη%'")));
     QCOMPARE(cluster_->psqlOutput(), QStringLiteral("0"));
+}
+
+// A school's database of version 1, written as today's machines and teachers
+// could (a forged 8 : 0 among them), brought to version 2 by school-db-v2.sql:
+// every exercise and step kept, the two spellings of Ελένη one pupil, the
+// machines' direct rights gone, the right to add names kept as a role.
+void TestPostgresStore::schoolOfVersionOneIsBroughtUpToDate() {
+    const QString db = QStringLiteral("velmora_v1");
+    const auto as = [&](const QString& role, const QString& sql) {
+        const bool done = cluster_->psql(role, sql, db);
+        if (!done)
+            qWarning("%s", qPrintable(cluster_->psqlOutput()));
+        return done;
+    };
+    QVERIFY(cluster_->psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE velmora_v1"),
+                           QStringLiteral("postgres")));
+    QVERIFY2(
+        cluster_->psql(QStringLiteral("postgres"),
+                       QStringLiteral(VELMORA_SOURCE_DIR "/tests/record/fixtures/school-db-v1.sql"),
+                       db, true),
+        qPrintable(cluster_->psqlOutput()));
+    QVERIFY(as("postgres", "GRANT INSERT ON pupil TO lab_add"));
+    QVERIFY(as("teacher",
+               "INSERT INTO pupil VALUES ('p1', 'Δ2', 'Ελένη', now()), "
+               "('p9', 'Δ2', normalize('Ελένη', NFD), now()), ('p2', 'Ε1', 'Ζωή', now())"));
+    const QString exercise = QStringLiteral(
+        "INSERT INTO exercise VALUES ('%1', '%2', 'lab-07', '1.0', now() - interval '1 day', now() "
+        "- "
+        "interval '1 day' + interval '20 seconds', 'typed', NULL, NULL, 'fast', %3, %4, %5, 0, "
+        "true, 2, 0, 0, 0, 0, 0, 0, 20); "
+        "INSERT INTO step VALUES ('%1', 1, 900, 'quotient', 1, 1, 1, true), "
+        "('%1', 2, 2100, 'quotient', 2, 2, 2, true)");
+    QVERIFY(as("lab", exercise.arg("7d4c9a0e-5b1f-4c8e-9a51-2f0d3e6b8c11", "p1", "84", "7", "12")));
+    QVERIFY(as("lab", exercise.arg("5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d", "p9", "84", "7", "12")));
+    QVERIFY(as("lab", exercise.arg("0c9d8e7f-6a5b-4c3d-8e2f-1a0b9c8d7e6f", "p2", "8", "0", "0")));
+    const QString rows = QStringLiteral(
+        "SELECT md5(string_agg(t, ',' ORDER BY t)) FROM ("
+        "SELECT concat_ws('|', e.id, e.machine, e.started_at, e.ended_at, e.dividend, e.divisor, "
+        "e.quotient, e.seconds, p.class, normalize(p.name, NFC)) AS t "
+        "FROM exercise e JOIN pupil p ON p.id = e.pupil_id UNION ALL "
+        "SELECT s::text FROM step s) x");
+    QVERIFY(as("postgres", rows));
+    const QString before = cluster_->psqlOutput();
+
+    QVERIFY2(cluster_->psql(QStringLiteral("postgres"),
+                            QStringLiteral(VELMORA_SOURCE_DIR "/data/school-db-v2.sql"), db, true),
+             qPrintable(cluster_->psqlOutput()));
+    QVERIFY(as("postgres", rows));
+    QCOMPARE(cluster_->psqlOutput(), before);
+    QVERIFY(as("postgres", "SELECT version FROM schema_version"));
+    QCOMPARE(cluster_->psqlOutput(), QStringLiteral("2"));
+    QVERIFY(as("postgres", "SELECT string_agg(id || ' ' || (name = normalize(name, NFC)), ',' "
+                           "ORDER BY id) FROM pupil"));
+    QCOMPARE(cluster_->psqlOutput(), QStringLiteral("p1 true,p2 true"));
+    QVERIFY(as("postgres", "SELECT count(*) FROM exercise WHERE pupil_id = 'p1'"));
+    QCOMPARE(cluster_->psqlOutput(), QStringLiteral("2"));
+    // The machines' old rights are gone; the right to add names is a role now.
+    QVERIFY(!cluster_->psql(QStringLiteral("lab"), QStringLiteral("SELECT id FROM pupil"), db));
+    QVERIFY(cluster_->psqlOutput().contains(QStringLiteral("permission denied")));
+    QVERIFY(!cluster_->psql(
+        QStringLiteral("lab"),
+        exercise.arg("1b2c3d4e-5f6a-4b7c-8d9e-0f1a2b3c4d5e", "p1", "84", "7", "12"), db));
+    QVERIFY(as("lab_add", "SELECT velmora_add_pupil('Δ2', 'Νίκος')"));
+    QCOMPARE(cluster_->psqlOutput(), QStringLiteral("t"));
+    QVERIFY(as("lab", recordCall({{"id", "'2b3c4d5e-6f7a-4b8c-9d0e-1f2a3b4c5d6e'"}})));
+    QCOMPARE(cluster_->psqlOutput(), QStringLiteral("written"));
+    // Run again, it stops and changes nothing.
+    QVERIFY(!cluster_->psql(QStringLiteral("postgres"),
+                            QStringLiteral(VELMORA_SOURCE_DIR "/data/school-db-v2.sql"), db, true));
+    QVERIFY(cluster_->psqlOutput().contains(QStringLiteral("δεν είναι στη μορφή 1")));
+    QVERIFY(cluster_->psql(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE velmora_v1"),
+                           QStringLiteral("postgres")));
 }
 
 void TestPostgresStore::addsPupilsOnlyWhereGranted() {
