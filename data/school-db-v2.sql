@@ -363,7 +363,8 @@ BEGIN
     SELECT p.id INTO pupil FROM public.pupil p WHERE p.class = c AND p.name = n;
     IF pupil IS NULL THEN
         IF NOT pg_has_role(session_user, 'velmora_add_pupils', 'MEMBER') THEN
-            RAISE EXCEPTION USING ERRCODE = 'check_violation',
+            -- Not for good: the teacher may add the name, and the next start sends it.
+            RAISE EXCEPTION USING ERRCODE = 'foreign_key_violation',
                 MESSAGE = 'Ο διακομιστής δεν δέχεται την άσκηση: ο μαθητής «' || n ||
                           '» δεν είναι στην τάξη «' || c || '».';
         END IF;

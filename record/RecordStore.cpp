@@ -2,6 +2,7 @@
 #include "RecordStore.h"
 
 #include "PostgresLibrary.h"
+#include "PrivatePath.h"
 #include "PupilName.h"
 #include "RecordJson.h"
 
@@ -17,13 +18,13 @@
 #include <QSqlError>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-const QString NotRecording =
-    QStringLiteral(" Το πρόγραμμα διδάσκει χωρίς να κρατά το αρχείο της τάξης.");
 
 // The server's or the driver's words on one line, for standard error. Qt's
 // PostgreSQL driver adds the error's code in brackets, empty when the connection went.
@@ -47,17 +48,6 @@ QVariant nullable(const std::optional<int>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<int>());
 }
 
-// Makes the file, readable by its owner alone, before SQLite opens it: a record
-// of pupils' work is no one else's.
-bool createPrivateFile(const QString& path) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno == EEXIST;
-    ::close(fd);
-    return true;
-}
-
 // The statements of a script, without its comments. Only for our own scripts,
 // which put no ';' or "--" inside a literal.
 QStringList statementsOf(const QString& script) {
@@ -79,8 +69,7 @@ bool isPostgres(const QSqlDatabase& db) {
 }
 
 QString damagedText(const QString& file) {
-    return QStringLiteral("Το αρχείο %1 είναι χαλασμένο· μένει όπως είναι.").arg(file) +
-           NotRecording;
+    return QStringLiteral("Το αρχείο %1 είναι χαλασμένο· μένει όπως είναι.").arg(file);
 }
 
 // The fields of a SQLite file's first 100 bytes that every database has the
@@ -153,23 +142,48 @@ bool RecordStore::failIfDamaged() {
 // was this statement it refused (a right, a rule of the tables), false when the
 // connection went or the store was busy.
 bool RecordStore::refusedStatement() const {
-    if (isPostgres(db_)) {
-        const QVariant handle = db_.driver() ? db_.driver()->handle() : QVariant();
-        // Qt's driver names the type by libpq's struct.
-        if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
-                                  qstrcmp(handle.typeName(), "PGconn*") != 0))
-            return false;
-        // The driver connected, so libpq is loaded already.
-        const PostgresCalls* pq = PostgresCalls::get();
-        PGconn* connection = *static_cast<PGconn* const*>(handle.data());
-        return pq && connection && pq->PQstatus(connection) == CONNECTION_OK;
-    }
+    // A lost connection, a server shutting down, a deadlock: not this statement's fault.
+    if (isPostgres(db_))
+        return !transient();
     // SQLITE_CONSTRAINT and its extended codes: the file is fine, the row is not.
     const int code = lastError_.nativeErrorCode().toInt();
     return (code & 0xff) == 19;
 }
 
+// Whether libpq still holds the connection as good.
+bool RecordStore::connectionAlive() const {
+    const QVariant handle = db_.driver() ? db_.driver()->handle() : QVariant();
+    // Qt's driver names the type by libpq's struct.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return false;
+    // The driver connected, so libpq is loaded already.
+    const PostgresCalls* pq = PostgresCalls::get();
+    PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+    return pq && connection && pq->PQstatus(connection) == CONNECTION_OK;
+}
+
+// A failure that goes by itself: a lock another tutor holds, a full disk, a
+// connection lost or a server shutting down. Tried again later, never taken as
+// the store refusing this run.
+bool RecordStore::transient() const {
+    if (lastError_.type() == QSqlError::NoError)
+        return false;
+    if (isPostgres(db_)) {
+        const QString state = lastError_.nativeErrorCode();
+        static const QStringList passing = {QStringLiteral("08"), QStringLiteral("40"),
+                                            QStringLiteral("53"), QStringLiteral("57"),
+                                            QStringLiteral("58")};
+        return state.size() != 5 || passing.contains(state.left(2)) || !connectionAlive();
+    }
+    // SQLITE_BUSY, _LOCKED, _NOMEM, _IOERR, _FULL, _CANTOPEN, _PROTOCOL.
+    static const QList<int> passing = {5, 6, 7, 10, 13, 14, 15};
+    return passing.contains(lastError_.nativeErrorCode().toInt() & 0xff);
+}
+
 bool RecordStore::fail(Failure failure, const QString& message) {
+    if (failure == Failure::ForThisRun && transient())
+        failure = Failure::ForNow;
     failure_ = failure;
     error_ = message;
     close();
@@ -194,36 +208,35 @@ bool RecordStore::openSqlite(const QString& file) {
     storeName_ = file;
     const QFileInfo info(file);
     if (!info.exists()) {
-        if (!QDir().mkpath(info.absolutePath()) || !createPrivateFile(info.absoluteFilePath()))
-            return fail(Failure::ForThisRun,
-                        QStringLiteral("Το αρχείο %1 δεν μπορεί να γίνει.").arg(file) +
-                            NotRecording);
+        // A full disk or a folder not writable yet: tried again later.
+        if (!makePrivateFolder(info.absolutePath()) || !createPrivateFile(info.absoluteFilePath()))
+            return fail(Failure::ForNow,
+                        QStringLiteral("Το αρχείο %1 δεν μπορεί να γίνει: %2.")
+                            .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
     } else {
         if (!info.isFile())
-            return fail(Failure::ForThisRun,
-                        QStringLiteral("Το %1 δεν είναι αρχείο.").arg(file) + NotRecording);
+            return fail(Failure::ForThisRun, QStringLiteral("Το %1 δεν είναι αρχείο.").arg(file));
         // Anything but an empty file or a SQLite one is someone else's: never written over.
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return fail(Failure::ForThisRun,
-                        QStringLiteral("Το αρχείο %1 δεν διαβάζεται.").arg(file) + NotRecording);
+                        QStringLiteral("Το αρχείο %1 δεν διαβάζεται.").arg(file));
         const QByteArray header = f.read(100);
         if (!header.isEmpty() && !header.startsWith(QByteArray("SQLite format 3\0", 16)))
             return fail(
                 Failure::ForThisRun,
-                QStringLiteral("Το αρχείο %1 δεν είναι βάση SQLite· μένει όπως είναι.").arg(file) +
-                    NotRecording);
+                QStringLiteral("Το αρχείο %1 δεν είναι βάση SQLite· μένει όπως είναι.").arg(file));
         if (!header.isEmpty() && !soundSqliteHeader(header))
             return fail(Failure::ForThisRun, damagedText(file));
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(file);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db_.open())
-        return fail(
-            Failure::ForThisRun,
-            QStringLiteral("Το αρχείο %1 δεν ανοίγει: %2.").arg(file, driverText(db_.lastError())) +
-                NotRecording);
+    if (!db_.open()) {
+        note(db_.lastError());
+        return fail(Failure::ForThisRun,
+                    QStringLiteral("Το αρχείο %1 δεν ανοίγει: %2.").arg(file, error_));
+    }
     // The file's own table of tables, read before anything is made in it: a
     // damaged one would otherwise look like an empty store. The rest of the file
     // is not read through here (on a school's years of record that takes
@@ -234,8 +247,7 @@ bool RecordStore::openSqlite(const QString& file) {
         return fail(Failure::ForThisRun,
                     damaged()
                         ? damagedText(file)
-                        : QStringLiteral("Το αρχείο %1 δεν διαβάζεται: %2.").arg(file, error_) +
-                              NotRecording);
+                        : QStringLiteral("Το αρχείο %1 δεν διαβάζεται: %2.").arg(file, error_));
     }
     schema.finish();
     pragma("foreign_keys=ON");
@@ -249,8 +261,7 @@ bool RecordStore::openSqlite(const QString& file) {
     if (pragma("journal_mode=WAL").toLower() != QLatin1String("wal"))
         return fail(
             Failure::ForThisRun,
-            QStringLiteral("Το αρχείο %1 δεν περνά σε κατάσταση WAL: %2.").arg(file, error_) +
-                NotRecording);
+            QStringLiteral("Το αρχείο %1 δεν περνά σε κατάσταση WAL: %2.").arg(file, error_));
     return true;
 }
 
@@ -290,8 +301,7 @@ bool RecordStore::prepareSchema() {
                         QStringLiteral("Η αποθήκη %1 έχει πίνακες pupil, exercise ή step χωρίς "
                                        "schema_version· δεν είναι αρχείο της τάξης και μένει "
                                        "όπως είναι.")
-                                .arg(storeName_) +
-                            NotRecording);
+                            .arg(storeName_));
         if (!createSchema()) {
             // Another tutor may have made them at the same moment.
             if (!db_.isOpen() || !db_.tables().contains(QLatin1String("schema_version")))
@@ -303,16 +313,14 @@ bool RecordStore::prepareSchema() {
     if (!version)
         return fail(
             isPostgres(db_) ? Failure::ForNow : Failure::ForThisRun,
-            QStringLiteral("Η έκδοση του αρχείου %1 δεν διαβάζεται: %2.").arg(storeName_, error_) +
-                NotRecording);
+            QStringLiteral("Η έκδοση του αρχείου %1 δεν διαβάζεται: %2.").arg(storeName_, error_));
     if (*version > SchemaVersion)
         return fail(Failure::ForThisRun,
                     QStringLiteral("Το αρχείο %1 είναι νεότερης μορφής (%2) από αυτήν που ξέρει "
                                    "το πρόγραμμα (%3)· μένει όπως είναι.")
-                            .arg(storeName_)
-                            .arg(*version)
-                            .arg(SchemaVersion) +
-                        NotRecording);
+                        .arg(storeName_)
+                        .arg(*version)
+                        .arg(SchemaVersion));
     if (*version < SchemaVersion && !migrate(*version))
         return false;
     if (isPostgres(db_) && !detectServerFunctions())
@@ -344,16 +352,18 @@ static QString newSecret() {
 }
 
 bool RecordStore::execScript(const QString& script, const std::function<bool()>& alsoDo) {
-    if (!db_.transaction())
-        return fail(Failure::ForThisRun, driverText(db_.lastError()));
+    if (!db_.transaction()) {
+        note(db_.lastError());
+        return fail(Failure::ForThisRun, error_);
+    }
     for (const QString& statement : statementsOf(script)) {
         QSqlQuery query(db_);
         if (!query.exec(statement)) {
-            const QString text = driverText(query.lastError());
+            note(query.lastError());
             query.finish();
-            db_.rollback();
-            failure_ = Failure::ForThisRun;
-            error_ = text;
+            if (db_.isOpen())
+                db_.rollback();
+            failure_ = transient() ? Failure::ForNow : Failure::ForThisRun;
             return false;
         }
     }
@@ -362,8 +372,10 @@ bool RecordStore::execScript(const QString& script, const std::function<bool()>&
         failure_ = Failure::ForThisRun;
         return false;
     }
-    if (!db_.commit())
-        return fail(Failure::ForThisRun, driverText(db_.lastError()));
+    if (!db_.commit()) {
+        note(db_.lastError());
+        return fail(Failure::ForThisRun, error_);
+    }
     return true;
 }
 
@@ -374,8 +386,7 @@ bool RecordStore::createSchema() {
     if (execScript(QString::fromUtf8(file.readAll()), [this] { return insertSecret(); }))
         return true;
     error_ = QStringLiteral("Οι πίνακες του αρχείου δεν μπορούν να γίνουν στην αποθήκη %1: %2.")
-                 .arg(storeName_, error_) +
-             NotRecording;
+                 .arg(storeName_, error_);
     return false;
 }
 
@@ -398,9 +409,8 @@ bool RecordStore::migrate(int from) {
         if (version < 1 || version > steps.size())
             return fail(Failure::ForThisRun,
                         QStringLiteral("Το αρχείο %1 έχει μορφή %2, που δεν ξέρει το πρόγραμμα.")
-                                .arg(storeName_)
-                                .arg(version) +
-                            NotRecording);
+                            .arg(storeName_)
+                            .arg(version));
         if (!execScript(
                 steps.at(version - 1) +
                     QStringLiteral(";\nUPDATE schema_version SET version = %1").arg(version + 1),
@@ -414,8 +424,7 @@ bool RecordStore::migrate(int from) {
                                  ? QStringLiteral(" Ο διαχειριστής του διακομιστή τρέχει το "
                                                   "school-db-v%1.sql.")
                                        .arg(version + 1)
-                                 : QString()) +
-                            NotRecording);
+                                 : QString()));
     }
     return true;
 }
@@ -744,6 +753,32 @@ void RecordStore::rollback() {
         db_.rollback();
 }
 
+QString RecordStore::sqliteIdentity(const QString& file) {
+    struct stat st = {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("sqlite:%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
+QString RecordStore::identity() {
+    if (!isOpen())
+        return {};
+    if (!isPostgres(db_))
+        return sqliteIdentity(storeName_);
+    QSqlQuery q(db_);
+    // Readable by a monitoring role only, on most servers.
+    if (q.exec(QStringLiteral("SELECT system_identifier::text, current_database() FROM "
+                              "pg_control_system()")) &&
+        q.next())
+        return QStringLiteral("postgresql:%1/%2").arg(q.value(0).toString(), q.value(1).toString());
+    if (q.exec(QStringLiteral("SELECT coalesce(host(inet_server_addr()), ''), "
+                              "coalesce(inet_server_port(), 0), current_database()")) &&
+        q.next())
+        return QStringLiteral("postgresql:%1:%2/%3")
+            .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    return {};
+}
+
 RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
     const PupilNameCheck name = checkPupilName(r.pupilName);
     if (r.id.isNull() || !name.accepted() ||
@@ -903,4 +938,8 @@ std::optional<RecordStore::Written> RecordStore::recordOnServer(const ExerciseRe
     if (answer == QLatin1String("removed"))
         return Written::PupilRemoved;
     return Written::Written;
+}
+
+bool RecordStore::refusedForGood() const {
+    return serverFunctions_ && lastError_.nativeErrorCode() == QLatin1String("23514");
 }

@@ -66,11 +66,21 @@ public:
     // function, which checks every value; elsewhere the store's own INSERTs.
     Written writeExercise(const ExerciseRecord& record);
 
+    // What tells this store from any other, whatever name reached it: a SQLite
+    // file's device and inode; a PostgreSQL server's system identifier where the
+    // role may read it, else its address, port and database. Empty when closed.
+    QString identity();
+    // The same for a SQLite file not opened: empty when there is no such file.
+    static QString sqliteIdentity(const QString& file);
+
     // For the teacher's reading: the open connection.
     QSqlDatabase database() const { return db_; }
     // Whether the store is a school's server whose functions the machines
     // write through (school-db.sql); false on SQLite and a server of one's own.
     bool serverFunctions() const { return serverFunctions_; }
+    // After Refused: the school's server found a value no tutor makes
+    // (check_violation), so sending it again would change nothing.
+    bool refusedForGood() const;
 
 private:
     bool prepareSchema();
@@ -80,6 +90,8 @@ private:
     bool fail(Failure failure, const QString& message);
     void note(const QSqlError& error);
     bool refusedStatement() const;
+    bool transient() const;
+    bool connectionAlive() const;
     bool damaged() const;
     // Closes the store for this run when the last statement met a damaged page.
     bool failIfDamaged();

@@ -3,13 +3,17 @@
 // reading order, the current step, and what is told after each change, in its
 // place among the cues and pauses.
 #include "AboutWindow.h"
+#include "BoardDescription.h"
 #include "BoardNarrator.h"
 #include "KeyHint.h"
 #include "SpokenElement.h"
 #include "Tutor.h"
 
+#include <QAccessibleInterface>
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 class ScreenReaderText : public QObject {
@@ -21,6 +25,13 @@ private Q_SLOTS:
     void quietUntilAReaderStarts();
     void nothingToldAgainWhenShownAgain();
     void names();
+    void beginAlone_data();
+    void beginAlone();
+    void smallFaults();
+    void focusBackAfterAbout();
+    void waitsServeOnlyAReader();
+    void questionAgain();
+    void rulesOnce();
 };
 
 namespace {
@@ -58,33 +69,32 @@ void ScreenReaderText::boardRead_data() {
 
     const QString pause = QStringLiteral("pause:1e-05");
     const QString slow = QStringLiteral("pause:2e-05");
+    // What one key brings is one notice, told when its last part is shown and
+    // ending on the question asked now.
     QTest::newRow("84/7 the flag")
         << "84"
         << "7"
         << "" << false << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. " + asks
-        << QStringList{"told:1.Τονίζω",
-                       "cue:allagi.wav",
+        << QStringList{"cue:allagi.wav",
                        pause,
-                       "told:Τονισμένα ψηφία 8",
                        "cue:tonos.wav",
                        pause,
-                       "told:2. Ρωτώ πόσες φορές χωράει",
+                       "told:Τονίζω το 8. Πόσες φορές χωράει το 7 στο 8;",
                        pause};
     QTest::newRow("84/7 the quotient digit")
         << "84"
         << "7"
         << "1" << false
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Βήμα: 4. Πολλαπλασιάζω"
-        << QStringList{
-               "told:3. Το γράφω στο πηλίκο", pause, "cue:tografo.wav", "told:Πηλίκο 1", pause,
-               "told:4. Πολλαπλασιάζω",       pause, "told:7 επί 1"};
+        << QStringList{pause, "cue:tografo.wav", pause, pause,
+                       "told:Πηλίκο 1. Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 1"};
     QTest::newRow("84/7 the column subtracted")
         << "84"
         << "7"
         << "1 7" << false
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Γινόμενο 7. Βήμα: 5. Αφαιρώ"
-        << QStringList{"cue:type.wav", "told:Γινόμενο 7",        pause, "told:5. Αφαιρώ", pause,
-                       "cue:Line.wav", "told:μονάδες: 8 μείον 7"};
+        << QStringList{"cue:type.wav", pause, pause, "cue:Line.wav",
+                       "told:Γινόμενο 7. Αφαιρώ, μονάδες: 8 μείον 7"};
     QTest::newRow("84/7 the check and the bring-down")
         << "84"
         << "7"
@@ -92,31 +102,44 @@ void ScreenReaderText::boardRead_data() {
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 84. Πηλίκο 1. Γινόμενο 7, υπόλοιπο 14. " +
                asks
         << QStringList{"cue:type.wav",
-                       "told:Υπόλοιπο 1",
-                       "told:6. Ελέγχω",
                        pause,
                        pause,
                        "cue:fora.wav",
                        slow,
-                       "told:1.Τονίζω - κατεβάζω",
-                       "told:Τονισμένα ψηφία 84",
                        "cue:tonos.wav",
                        slow,
-                       "told:Υπόλοιπο 14",
-                       "told:2. Ρωτώ πόσες φορές χωράει"};
+                       "told:Υπόλοιπο 1. Ελέγχω: 1 μικρότερο από 7; ναι. Κατεβάζω το 4. "
+                       "Υπόλοιπο 14. Πόσες φορές χωράει το 7 στο 14;"};
     QTest::newRow("98/7 with a carry")
         << "98"
         << "7"
         << "1 7 2 4 8" << false
         << "Διαιρετέος 98, διαιρέτης 7. Τονισμένα ψηφία 98. Πηλίκο 14. Γινόμενο 7, υπόλοιπο 28. "
            "Γινόμενο 8. Κρατούμενο 2. Βήμα: 4. Πολλαπλασιάζω"
-        << QStringList{"cue:type.wav", "told:Γινόμενο 8", "told:Κρατούμενο 2"};
+        << QStringList{"cue:type.wav",
+                       "told:Γινόμενο 8. Κρατούμενο 2. Πολλαπλασιάζω: γράψε το κρατούμενο 2"};
     QTest::newRow("84/7 a refused product digit")
         << "84"
         << "7"
         << "1 5" << false
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Βήμα: 4. Πολλαπλασιάζω"
-        << QStringList{"told:Το 5 δεν είναι το ψηφίο που ζητείται", "cue:lathos.wav"};
+        << QStringList{"cue:lathos.wav",
+                       "told:Όχι το 5. Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 1"};
+    QTest::newRow("98/7 the tens before the units")
+        << "98"
+        << "7"
+        << "1 7 2 4 2" << false
+        << "Διαιρετέος 98, διαιρέτης 7. Τονισμένα ψηφία 98. Πηλίκο 14. Γινόμενο 7, υπόλοιπο 28. "
+           "Βήμα: 4. Πολλαπλασιάζω"
+        << QStringList{"cue:lathos.wav",
+                       "told:Το 2 είναι οι δεκάδες. Πρώτα γράφεις τις μονάδες. Πολλαπλασιάζω: "
+                       "γράψε τις μονάδες του 7 επί 4"};
+    QTest::newRow("84/7 a refused 0 for the first quotient digit")
+        << "84"
+        << "7"
+        << "0" << false << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. " + asks
+        << QStringList{"cue:lathos.wav",
+                       "told:Όχι 0: το 7 χωράει στο 8. Πόσες φορές χωράει το 7 στο 8;"};
     QTest::newRow("84/7 subtraction impossible")
         << "84"
         << "7"
@@ -124,26 +147,24 @@ void ScreenReaderText::boardRead_data() {
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 2. Γινόμενο 14. Βήμα: 5. "
            "Αφαιρώ. Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Tab για Βοήθεια και Πίσω"
         << QStringList{"cue:type.wav",
-                       "told:Γινόμενο 14",
                        pause,
-                       "told:5. Αφαιρώ",
                        pause,
                        "cue:Line.wav",
-                       "told:Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Tab για Βοήθεια και "
-                       "Πίσω",
-                       "cue:global.wav"};
-    const QString help = Board::tooLargeRemainderHelp.simplified();
+                       "cue:global.wav",
+                       "told:Γινόμενο 14. Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Tab για "
+                       "Βοήθεια και Πίσω. Το 14 είναι μεγαλύτερο από το 8. Πάτησε Πίσω"};
+    const QString help = BoardDescription::spokenHelp(0);
     QTest::newRow("108/12 remainder too large, with Help")
         << "108"
         << "12"
         << "0 8 69 21" << true
         << "Διαιρετέος 108, διαιρέτης 12. Τονισμένα ψηφία 108. Πηλίκο 8. Γινόμενο 96, υπόλοιπο "
            "12. Λάθος ψηφίο στο πηλίκο: Πολύ μεγάλο υπόλοιπο. Tab για Βοήθεια και Πίσω. "
-           "12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα ... Περισσότερες Πληροφορίες: " +
+           "12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα. Περισσότερες Πληροφορίες: " +
                help
-        << QStringList{"told:12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα ... Περισσότερες "
+        << QStringList{"told:12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα. Περισσότερες "
                        "Πληροφορίες: " +
-                       help};
+                       help + " Πάτησε Πίσω"};
     QTest::newRow("84/7 finished")
         << "84"
         << "7"
@@ -151,15 +172,14 @@ void ScreenReaderText::boardRead_data() {
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 84. Πηλίκο 12. Γινόμενο 7, υπόλοιπο 14. "
            "Γινόμενο 14, υπόλοιπο 0"
         << QStringList{"cue:type.wav",
-                       "told:Υπόλοιπο 0",
-                       "told:6. Ελέγχω",
                        slow,
                        slow,
                        "cue:fora.wav",
                        slow,
                        "cue:telos.wav",
-                       "told:Η διαίρεση τελείωσε: 84 διά 7 κάνει 12, υπόλοιπο 0. Ο κέρσορας "
-                       "είναι πάλι στο Διαιρετέο"};
+                       "told:Υπόλοιπο 0. Ελέγχω: 0 μικρότερο από 7; ναι. Η διαίρεση τελείωσε: 84 "
+                       "διά 7 κάνει 12, υπόλοιπο 0. Γράψε το διαιρετέο, Tab, το διαιρέτη και "
+                       "Enter."};
 }
 
 void ScreenReaderText::boardRead() {
@@ -229,7 +249,8 @@ void ScreenReaderText::quietUntilAReaderStarts() {
     QVERIFY(narrator.lastAnnouncement().isEmpty());
     Heard told(t);
     t.type("1");
-    QCOMPARE(told.lines.value(1), QStringLiteral("told:Υπόλοιπο 1"));
+    QCOMPARE(told.lines.filter(QStringLiteral("told:")).size(), 1);
+    QVERIFY(told.lines.last().startsWith(QStringLiteral("told:Υπόλοιπο 1. Ελέγχω")));
 }
 
 // The window hidden behind the about window, or minimised, shows its children
@@ -256,7 +277,8 @@ void ScreenReaderText::nothingToldAgainWhenShownAgain() {
     QVERIFY(told.lines.isEmpty());
     // The next change is told, and only it.
     t.type("1");
-    QCOMPARE(told.lines.value(1), QStringLiteral("told:Υπόλοιπο 1"));
+    QCOMPARE(told.lines.filter(QStringLiteral("told:")).size(), 1);
+    QVERIFY(told.lines.last().startsWith(QStringLiteral("told:Υπόλοιπο 1. Ελέγχω")));
     QCOMPARE(narrator.noticesShown(), int(told.lines.filter(QStringLiteral("told:")).size()));
     QVERIFY(last != narrator.lastAnnouncement());
 }
@@ -293,6 +315,210 @@ void ScreenReaderText::names() {
     QCOMPARE(described(t.ui().MnuspeedNormalItem), unticked);
     QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(t.ui().MnuInfoAutorItem);
     QVERIFY(!plain || plain->text(QAccessible::Description).isEmpty());
+}
+
+void ScreenReaderText::beginAlone_data() {
+    QTest::addColumn<bool>("reader");
+    QTest::addColumn<Qt::Key>("go");
+    QTest::newRow("a screen reader, Enter") << true << Qt::Key_Return;
+    QTest::newRow("a screen reader, the space bar") << true << Qt::Key_Space;
+    QTest::newRow("no screen reader") << false << Qt::Key_Return;
+}
+
+// Enter on the typed pair leads a blind pupil to the flag, which says what it is;
+// a digit before it is refused aloud; Enter or the space bar on it begins. Without
+// a reader nothing takes the focus, as before.
+void ScreenReaderText::beginAlone() {
+    QFETCH(bool, reader);
+    QFETCH(Qt::Key, go);
+    Tutor t;
+    readerStarts();
+    t.window.screenReaderRunning(reader);
+    t.ui().Txt_deos->setFocus();
+    t.ui().Txt_deos->setText(QStringLiteral("84"));
+    t.ui().Txt_dhs->setText(QStringLiteral("7"));
+    t.ui().Txt_dhs->setFocus();
+    t.key(Qt::Key_Return);
+    QVERIFY(t.shown(*t.ui().Cmd_flag));
+    QAccessibleInterface* flag = QAccessible::queryAccessibleInterface(t.ui().Cmd_flag);
+    QCOMPARE(flag->text(QAccessible::Name), QStringLiteral("Αρχή"));
+    // What Start brought is said with the flag, as it takes the focus.
+    QCOMPARE(flag->text(QAccessible::Description),
+             reader
+                 ? MainWindow::spokenRules + QLatin1Char(' ') + MainWindow::readerKeysAdvice +
+                       QStringLiteral(" Διαιρετέος 84, διαιρέτης 7. ") + MainWindow::flagDescription
+                 : MainWindow::flagDescription);
+    if (!reader) {
+        QCOMPARE(t.window.focusWidget(), nullptr);
+        return;
+    }
+    QCOMPARE(t.window.focusWidget(), t.ui().Cmd_flag);
+    QVERIFY(flag->state().focused);
+    t.type("1");
+    QCOMPARE(t.board().narrator().lastAnnouncement(), MainWindow::flagFirst + QString());
+    QCOMPARE(t.state().State, StateIdle);
+    t.key(go);
+    QVERIFY(t.ui().Cmd_flag->isHidden());
+    QCOMPARE(t.state().State, StateAsk);
+    // The focus is the window's again: the next digit is the lesson's.
+    t.type("1");
+    QCOMPARE(reading::quotient(t.board()), QStringLiteral("1"));
+}
+
+// What a reader said wrongly before: the dots of a trailing text, the window's
+// address at every return to it, the set-up panel as a "table", Help's long text.
+void ScreenReaderText::smallFaults() {
+    Tutor t;
+    readerStarts();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&t.window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velmora"));
+    QVERIFY(t.window.windowTitle().contains(QLatin1Char('@')));
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(t.ui().Fra_custom);
+    QCOMPARE(panel->role(), QAccessible::Section);
+    QCOMPARE(QAccessible::queryAccessibleInterface(t.ui().Frm_Diaireteos)->role(),
+             QAccessible::Grouping);
+
+    QStringList told;
+    QObject::connect(&t.board().narrator(), &BoardNarrator::told, &t.window,
+                     [&told](const QString& text) { told << text; });
+    t.impossibleSubtraction();
+    t.click(t.board().Cmd_Help);
+    const QString all =
+        told.join(QLatin1Char('|')) + t.board().narrator().group()->accessibleDescription();
+    QVERIFY2(!all.contains(QStringLiteral("...")) && !all.contains(QStringLiteral("…")),
+             qPrintable(all));
+    QVERIFY(all.contains(QStringLiteral("Μείωσε το πηλίκο ανάλογα.")));
+    // Help in words for the ear: shorter than the screen's, nothing to look at.
+    for (int i : {0, 1}) {
+        const QString spoken = BoardDescription::spokenHelp(i);
+        const QString shown = t.board().Txt_info(i).toPlainText().simplified();
+        QVERIFY(spoken.size() * 2 < shown.size() + 40);
+        for (const char* visual : {"Δες", "Κοίτα", "προσεκτικά"})
+            QVERIFY2(!spoken.contains(QString::fromUtf8(visual)), visual);
+    }
+    QVERIFY(all.contains(BoardDescription::spokenHelp(1)));
+}
+
+// After the about window, the focus is back where the pupil left it.
+void ScreenReaderText::focusBackAfterAbout() {
+    Tutor t;
+    t.ui().Txt_dhs->setFocus();
+    QCOMPARE(t.window.focusWidget(), t.ui().Txt_dhs);
+    t.ui().MnuInfoAutorItem->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* about = qobject_cast<AboutWindow*>(w); about && about->isVisible())
+            about->close();
+    QTRY_VERIFY(t.window.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_COMPARE(t.window.focusWidget(), t.ui().Txt_dhs);
+}
+
+// The lesson's waits answer the accessibility bus only while a screen reader runs:
+// with the bus alone (another toolkit's) they only wait.
+void ScreenReaderText::waitsServeOnlyAReader() {
+    for (bool reader : {false, true}) {
+        Tutor t;
+        readerStarts();
+        t.window.screenReaderRunning(reader);
+        t.start(QStringLiteral("84"), QStringLiteral("7"));
+        int servedAt = -1;
+        bool posted = false;
+        t.feedback.onEvent = [&] {
+            if (posted)
+                return;
+            posted = true;
+            QMetaObject::invokeMethod(
+                &t.window, [&] { servedAt = int(t.feedback.trace().size()); },
+                Qt::QueuedConnection);
+        };
+        const qsizetype before = t.feedback.trace().size();
+        t.click(t.ui().Cmd_flag);
+        const int waits = int(t.feedback.trace().size() - before);
+        QVERIFY(waits > 2);
+        if (reader)
+            QVERIFY2(servedAt >= 0 && servedAt < before + waits,
+                     qPrintable(QStringLiteral("served at %1, waits %2..%3")
+                                    .arg(servedAt)
+                                    .arg(before)
+                                    .arg(before + waits)));
+        else
+            QVERIFY2(servedAt < 0, "not served while the flag's waits ran");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QVERIFY(servedAt >= 0);
+    }
+}
+
+// F2 says the current question again, wherever the focus is.
+void ScreenReaderText::questionAgain() {
+    Tutor t;
+    readerStarts();
+    t.window.screenReaderRunning(true);
+    BoardNarrator& narrator = t.board().narrator();
+    const auto again = [&t, &narrator] {
+        const int before = narrator.noticesShown();
+        t.key(MainWindow::repeatQuestionKey);
+        return narrator.noticesShown() == std::min(before + 1, 12)
+                   ? narrator.lastAnnouncement()
+                   : QStringLiteral("(nothing told)");
+    };
+    t.ui().Txt_deos->setFocus();
+    QCOMPARE(again(), QStringLiteral("Γράψε το διαιρετέο, Tab, το διαιρέτη και Enter."));
+    t.start(QStringLiteral("84"), QStringLiteral("7"));
+    QCOMPARE(t.window.focusWidget(), t.ui().Cmd_flag);
+    QCOMPARE(again(), QStringLiteral("Πάτησε την Αρχή, με το Enter ή το διάστημα."));
+    t.key(Qt::Key_Return);
+    QCOMPARE(again(), QStringLiteral("Πόσες φορές χωράει το 7 στο 8;"));
+    // Asked twice running, it is told twice.
+    QCOMPARE(again(), QStringLiteral("Πόσες φορές χωράει το 7 στο 8;"));
+    t.type("1");
+    QCOMPARE(again(), QStringLiteral("Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 1"));
+    t.type("7");
+    QCOMPARE(again(), QStringLiteral("Αφαιρώ, μονάδες: 8 μείον 7"));
+    // Digits typed ahead: each key's notice ends on the question asked after it.
+    QStringList told;
+    QObject::connect(&narrator, &BoardNarrator::told, &t.window,
+                     [&told](const QString& text) { told << text; });
+    t.type("1 2");
+    QCOMPARE(told.size(), 2);
+    QVERIFY(told[0].endsWith(QStringLiteral("Πόσες φορές χωράει το 7 στο 14;")));
+    QVERIFY(told[1].endsWith(QStringLiteral("Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 2")));
+    t.type("4");
+    QCOMPARE(again(), QStringLiteral("Πολλαπλασιάζω: γράψε το κρατούμενο 1"));
+    t.type("1");
+    QCOMPARE(again(), QStringLiteral("Αφαιρώ, μονάδες: 4 μείον 4"));
+    t.type("0");
+    QCOMPARE(again(), QStringLiteral("Γράψε το διαιρετέο, Tab, το διαιρέτη και Enter."));
+    // With the focus on Back, after a mistake.
+    t.start(QStringLiteral("84"), QStringLiteral("7"));
+    t.key(Qt::Key_Return);
+    t.type("2 41");
+    QCOMPARE(t.window.focusWidget(), t.board().Cmd_back);
+    QCOMPARE(again(), QStringLiteral("Πάτησε Πίσω"));
+}
+
+// The rules of the introductory texts are spoken once, as the first exercise starts.
+void ScreenReaderText::rulesOnce() {
+    Tutor t;
+    readerStarts();
+    t.window.screenReaderRunning(true);
+    QStringList told;
+    QObject::connect(&t.board().narrator(), &BoardNarrator::told, &t.window,
+                     [&told](const QString& text) { told << text; });
+    const auto flagSays = [&t] {
+        return QAccessible::queryAccessibleInterface(t.ui().Cmd_flag)
+            ->text(QAccessible::Description);
+    };
+    t.start(QStringLiteral("84"), QStringLiteral("7"));
+    QVERIFY(told.isEmpty());
+    QVERIFY(flagSays().startsWith(MainWindow::spokenRules));
+    QVERIFY(flagSays().contains(QStringLiteral("πρώτα τις μονάδες και έπειτα τις δεκάδες")));
+    QVERIFY(flagSays().contains(QStringLiteral("Διαιρετέος 84, διαιρέτης 7")));
+    t.key(Qt::Key_Return);
+    t.type("1 7 1 2 41 0");
+    t.start(QStringLiteral("96"), QStringLiteral("8"));
+    QCOMPARE(flagSays(),
+             QStringLiteral("Διαιρετέος 96, διαιρέτης 8. ") + MainWindow::flagDescription);
+    QCOMPARE(t.ui().Txt_info1->accessibleDescription(), MainWindow::spokenRules);
 }
 
 QTEST_MAIN(ScreenReaderText)

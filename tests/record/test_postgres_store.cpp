@@ -30,6 +30,7 @@ private Q_SLOTS:
     void allowedActionsWork();
     void machinesCannotSeeOrEndEachOther();
     void aRemovedPupilStaysRemoved();
+    void aRecordNoTutorMakesIsSetAside();
     void schoolOfVersionOneIsBroughtUpToDate();
     void addsPupilsOnlyWhereGranted();
     void sameTablesAsSqlite();
@@ -693,6 +694,55 @@ void TestPostgresStore::schoolOfVersionOneIsBroughtUpToDate() {
     QVERIFY(cluster_->psqlOutput().contains(QStringLiteral("δεν είναι στη μορφή 1")));
     QVERIFY(cluster_->psql(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE velmora_v1"),
                            QStringLiteral("postgres")));
+}
+
+// An exercise the server refuses for good (here a quotient that is wrong) is set
+// aside in the outbox with the server's Greek reason and not sent again; one of
+// a pupil the class has not yet waits for the next start.
+void TestPostgresStore::aRecordNoTutorMakesIsSetAside() {
+    QVERIFY(
+        cluster_->psql(QStringLiteral("teacher"),
+                       QStringLiteral("INSERT INTO pupil VALUES ('p1', 'Δ2', 'Ελένη', now())")));
+    QTemporaryDir dir;
+    RecordWriter::Options options;
+    options.outboxFile = dir.filePath(QStringLiteral("outbox.sqlite"));
+    ExerciseRecord forged = sampleRecord();
+    forged.quotient = 13;
+    const ExerciseRecord unknown = sampleRecord(QStringLiteral("Δ2"), QStringLiteral("Νίκος"));
+    for (int run = 0; run < 2; ++run) {
+        RecordWriter writer(settings(QStringLiteral("lab")), options);
+        QSignalSpy stored(&writer, &RecordWriter::stored);
+        QSignalSpy messages(&writer, &RecordWriter::message);
+        if (run == 0) {
+            writer.submit(forged);
+            writer.submit(unknown);
+        }
+        writer.submit(sampleRecord());
+        writer.start();
+        QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 20000);
+        QVERIFY(writer.finish());
+        QStringList said;
+        for (const QList<QVariant>& m : messages)
+            said << m[0].toString();
+        // The forged one is told of once, in the first run only.
+        QCOMPARE(said.filter(QStringLiteral("πηλίκο")).size(), run == 0 ? 1 : 0);
+        QCOMPARE(said.filter(QStringLiteral("Νίκος")).size(), 1);
+    }
+    Outbox outbox(QStringLiteral("watch"));
+    QVERIFY(outbox.open(options.outboxFile));
+    const auto entries = outbox.entries();
+    QVERIFY(entries);
+    QCOMPARE(entries->size(), 2);
+    QStringList reasons;
+    for (const Outbox::Entry& e : *entries)
+        reasons << e.pupilName + QLatin1String(": ") + e.asideReason;
+    reasons.sort();
+    // Ελένη's forged one set aside with the reason; Νίκος's waiting, not aside.
+    QVERIFY2(reasons[0].startsWith(QStringLiteral("Ελένη: ")) &&
+                 reasons[0].contains(QStringLiteral("το πηλίκο ή το υπόλοιπο δεν είναι σωστό")),
+             qPrintable(reasons[0]));
+    QCOMPARE(reasons[1], QStringLiteral("Νίκος: "));
+    QCOMPARE(serverCount(QStringLiteral("SELECT count(*) FROM exercise")), 2);
 }
 
 void TestPostgresStore::addsPupilsOnlyWhereGranted() {
