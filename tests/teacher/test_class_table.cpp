@@ -359,6 +359,28 @@ private Q_SLOTS:
         QCOMPARE(s.classTable(QStringLiteral("Δ2"), {}).size(), 3);
     }
 
+    // On a school's server each teacher's login lists its own classes only,
+    // and one given none lists none (the window says so).
+    void teachersSeeTheirOwnClasses_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("classes");
+        QTest::newRow("head teacher") << "teacher" << QStringList{"Δ2", "Ε1"};
+        QTest::newRow("teacher of Δ2") << "teacher_d2" << QStringList{"Δ2"};
+        QTest::newRow("teacher without a class") << "teacher_none" << QStringList{};
+    }
+    void teachersSeeTheirOwnClasses() {
+        QFETCH(QString, role);
+        QFETCH(QStringList, classes);
+        if (!stores.contains(QStringLiteral("postgresql")))
+            QSKIP("no PostgreSQL");
+        RecordStore login(QStringLiteral("login"));
+        QVERIFY2(login.openPostgres(cluster->connection(role)), qPrintable(login.errorMessage()));
+        TeacherStore s(login.database());
+        QVERIFY(s.schoolServer());
+        QCOMPARE(s.classes(), classes);
+        QCOMPARE(s.classTable(QStringLiteral("Ε1"), {}).isEmpty(), !classes.contains("Ε1"));
+    }
+
     // A period, then the whole class, each removed at once; a tombstone for
     // every pupil, so that an exercise of theirs still waiting on a machine is
     // dropped and makes no pupil again. Last: it empties Δ2.
