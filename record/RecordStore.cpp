@@ -488,7 +488,15 @@ bool RecordStore::migrate(int from) {
         if (!execScript(
                 steps.at(version - 1) +
                     QStringLiteral(";\nUPDATE schema_version SET version = %1").arg(version + 1),
-                alsoDo[version - 1]))
+                alsoDo[version - 1])) {
+            // Another tutor of the file may have brought it up at the same moment.
+            if (db_.isOpen()) {
+                const std::optional<int> now = selectSchemaVersion();
+                if (now && *now > version && *now <= SchemaVersion) {
+                    version = *now - 1;
+                    continue;
+                }
+            }
             return fail(Failure::ForThisRun,
                         QStringLiteral("Το αρχείο %1 δεν περνά στη μορφή %2: %3.")
                                 .arg(storeName_)
@@ -499,6 +507,7 @@ bool RecordStore::migrate(int from) {
                                                   "school-db-v%1.sql.")
                                        .arg(version + 1)
                                  : QString()));
+        }
     }
     return true;
 }
