@@ -642,8 +642,8 @@ QString spokenItem(const QAction* item) {
     QString text = item->text();
     text.remove(QLatin1Char('&'));
     if (item->isCheckable())
-        text += item->isChecked() ? QStringLiteral(", επιλεγμένο")
-                                  : QStringLiteral(", μη επιλεγμένο");
+        text +=
+            item->isChecked() ? QStringLiteral(", επιλεγμένο") : QStringLiteral(", μη επιλεγμένο");
     return text;
 }
 } // namespace
