@@ -320,6 +320,10 @@ void MainWindow::createMenus() {
     options->addSeparator();
     ui.MnuAllDigitKeysItem = options->addAction(QStringLiteral("Ψηφία από όλο το πληκτρολόγιο"));
     ui.MnuOnScreenKeypadItem = options->addAction(QStringLiteral("Πληκτρολόγιο στην οθόνη"));
+    ui.MnuHighContrastItem = options->addAction(QStringLiteral("Υψηλή αντίθεση"));
+    ui.MnuHighContrastItem->setCheckable(true);
+    connect(ui.MnuHighContrastItem, &QAction::toggled, this,
+            [this](bool on) { chooseHighContrast(on); });
     ui.MnuAllDigitKeysItem->setCheckable(true);
     ui.MnuOnScreenKeypadItem->setCheckable(true);
     connect(ui.MnuOnScreenKeypadItem, &QAction::toggled, this, [this](bool on) {
@@ -686,6 +690,18 @@ void MainWindow::tellMenusReached() {
 
 void MainWindow::chooseAllDigitKeys(bool on) {
     ui.MnuAllDigitKeysItem->setChecked(on);
+}
+
+void MainWindow::chooseHighContrast(bool on) {
+    if (ui.MnuHighContrastItem->isChecked() != on)
+        ui.MnuHighContrastItem->setChecked(on); // comes back here through toggled
+    if (highContrast() == on)
+        return;
+    setHighContrast(on);
+    applyContrast(*this);
+    if (boardElements->Lbl_meriko.isMade())
+        for (int i = boardElements->Lbl_meriko.first; i <= boardElements->Lbl_meriko.last; ++i)
+            underline(boardElements->Lbl_meriko(i), on);
 }
 
 void MainWindow::chooseOnScreenKeypad(bool on) {
