@@ -18,6 +18,8 @@ struct StartChoices {
     bool onScreenKeypad = false; // --on-screen-keypad
     bool highContrast = false;   // --high-contrast
     RecordOptions record;        // --record, --record-service, --class, --pupil
+    bool outbox = false;         // --outbox: what waits, printed without a window
+    bool sendOutbox = false;     // --outbox --send: and sent now
 };
 
 // Names the program to Qt and to the desktop, then answers --help and --version and refuses

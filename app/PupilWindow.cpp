@@ -124,7 +124,8 @@ void PupilWindow::showNames(const QStringList& list) {
 }
 
 void PupilWindow::namesFailed(const QString& reason) {
-    setStatus(QStringLiteral("Τα ονόματα της τάξης δεν ήρθαν. %1").arg(reason), true);
+    // The writer's sentence for the pupil; the reason itself is on standard error.
+    setStatus(reason, true);
     withoutRecord->show();
 }
 

@@ -200,8 +200,10 @@ void PupilWindowTest::namesThatCannotBeRead() {
     PupilWindow window(*w, false);
     window.show();
     QTRY_VERIFY(window.withoutRecordButton()->isVisible());
-    QVERIFY(
-        window.statusLabel()->text().startsWith(QStringLiteral("Τα ονόματα της τάξης δεν ήρθαν.")));
+    // One Greek sentence: no path, no driver's words.
+    QCOMPARE(window.statusLabel()->text(),
+             QStringLiteral("Το αρχείο της τάξης δεν απαντά· οι ασκήσεις σου κρατιούνται σε "
+                            "αυτόν τον υπολογιστή."));
     QCOMPARE(window.namesList()->count(), 0);
     QTest::mouseClick(window.withoutRecordButton(), Qt::LeftButton);
     QCOMPARE(window.result(), int(QDialog::Accepted));
