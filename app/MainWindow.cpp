@@ -318,9 +318,10 @@ void MainWindow::createMenus() {
 
     // Beside the lesson, for pupils without a keypad or without keys at all.
     options->addSeparator();
+    // For low vision; before the two ways to answer, which stay the menu's last.
+    ui.MnuHighContrastItem = options->addAction(QStringLiteral("Υψηλή αντίθεση"));
     ui.MnuAllDigitKeysItem = options->addAction(QStringLiteral("Ψηφία από όλο το πληκτρολόγιο"));
     ui.MnuOnScreenKeypadItem = options->addAction(QStringLiteral("Πληκτρολόγιο στην οθόνη"));
-    ui.MnuHighContrastItem = options->addAction(QStringLiteral("Υψηλή αντίθεση"));
     ui.MnuHighContrastItem->setCheckable(true);
     connect(ui.MnuHighContrastItem, &QAction::toggled, this,
             [this](bool on) { chooseHighContrast(on); });
