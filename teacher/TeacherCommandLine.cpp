@@ -17,7 +17,9 @@ QString usage(const QList<QCommandLineOption>& shown) {
         "\nΕπιλογές:\n");
     text += OptionLines(shown, 26);
     text += QStringLiteral("\nΜε --csv, --report ή --sheet το πρόγραμμα γράφει το αρχείο και "
-                           "τελειώνει, χωρίς παράθυρο.\n");
+                           "τελειώνει, χωρίς παράθυρο.\n"
+                           "Με --import λέει ποια ονόματα θα πρόσθετε και ποια όχι· με --yes "
+                           "τα προσθέτει όλα μαζί.\n");
     return text;
 }
 
@@ -58,8 +60,15 @@ std::optional<int> AnswerTeacherCommandLine(int argc, char* argv[], TeacherChoic
                                    QStringLiteral("γράφει τη σελίδα του μαθητή για τους γονείς "
                                                   "σε PDF"),
                                    QStringLiteral("ΑΡΧΕΙΟ.pdf"));
-    const QList<QCommandLineOption> shown = {help, version, record, service, pupilClass, from,
-                                             to,   csv,     report, pupil,   sheet};
+    const QCommandLineOption import(QStringLiteral("import"),
+                                    QStringLiteral("προσθέτει στην τάξη --class τα ονόματα του "
+                                                   "αρχείου (ένα σε κάθε γραμμή, ή CSV)"),
+                                    QStringLiteral("ΑΡΧΕΙΟ"));
+    const QCommandLineOption yes(QStringLiteral("yes"),
+                                 QStringLiteral("με --import: τα αποθηκεύει χωρίς άλλη ερώτηση "
+                                                "(χωρίς αυτό, μόνο λέει τι θα γινόταν)"));
+    const QList<QCommandLineOption> shown = {help, version, record, service, pupilClass, from, to,
+                                             csv,  report,  pupil,  sheet,   import,     yes};
     QCommandLineParser parser;
     for (const QCommandLineOption& option : shown)
         parser.addOption(option);
@@ -84,6 +93,13 @@ std::optional<int> AnswerTeacherCommandLine(int argc, char* argv[], TeacherChoic
             error = QStringLiteral("δώστε --record ή --record-service, όχι και τα δύο");
         if (error.isEmpty() && parser.isSet(sheet) && !parser.isSet(pupil))
             error = QStringLiteral("το --sheet θέλει και τον μαθητή με --pupil");
+        if (error.isEmpty() && parser.isSet(import) && parser.value(pupilClass).trimmed().isEmpty())
+            error = QStringLiteral("το --import θέλει και την τάξη με --class");
+        if (error.isEmpty() && parser.isSet(import) &&
+            (parser.isSet(csv) || parser.isSet(report) || parser.isSet(sheet)))
+            error = QStringLiteral("το --import γίνεται μόνο του, χωρίς --csv, --report ή --sheet");
+        if (error.isEmpty() && parser.isSet(yes) && !parser.isSet(import))
+            error = QStringLiteral("το --yes πάει μόνο με το --import");
     }
     if (!error.isEmpty())
         return RefuseCommandLine(program, error, usage(shown));
@@ -98,5 +114,7 @@ std::optional<int> AnswerTeacherCommandLine(int argc, char* argv[], TeacherChoic
     choices.report = parser.value(report);
     choices.pupil = parser.value(pupil);
     choices.sheet = parser.value(sheet);
+    choices.import = parser.value(import);
+    choices.yes = parser.isSet(yes);
     return std::nullopt;
 }

@@ -16,7 +16,11 @@ struct TeacherChoices {
     QString report;        // --report FILE.pdf: the class's report, without a window
     QString pupil;         // --pupil NAME: with --sheet
     QString sheet;         // --sheet FILE.pdf: the parents' page of --pupil, without a window
-    bool windowless() const { return !csv.isEmpty() || !report.isEmpty() || !sheet.isEmpty(); }
+    QString import;        // --import FILE: the class's names, one a line or a CSV
+    bool yes = false;      // --yes: store what --import would add, without asking
+    bool windowless() const {
+        return !csv.isEmpty() || !report.isEmpty() || !sheet.isEmpty() || !import.isEmpty();
+    }
 };
 
 // Names the program to Qt and the desktop, answers --help and --version and

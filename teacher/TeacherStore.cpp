@@ -693,6 +693,14 @@ void TeacherStore::removePupil(const QString& pupilId) {
     });
 }
 
+int TeacherStore::addPupils(const QString& pupilClass, const QStringList& names) {
+    return inTransaction(db, QStringLiteral("Οι μαθητές δεν προστέθηκαν"), [&] {
+        for (const QString& name : names)
+            addPupil(pupilClass, name);
+        return static_cast<int>(names.size());
+    });
+}
+
 int TeacherStore::removeClass(const QString& pupilClass) {
     const QString doing = QStringLiteral("Η τάξη δεν διαγράφηκε");
     return inTransaction(db, doing, [&] {

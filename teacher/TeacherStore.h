@@ -116,6 +116,8 @@ public:
     // The class's pupils (id, name), by name.
     QList<QPair<QString, QString>> pupils(const QString& pupilClass);
     QString addPupil(const QString& pupilClass, const QString& name);
+    // Each name, in one transaction: all of them or, on any refusal, none.
+    int addPupils(const QString& pupilClass, const QStringList& names);
     void renamePupil(const QString& pupilId, const QString& name);
     // The pupil and every exercise and step of theirs, in one transaction,
     // leaving a tombstone (the id, a key, the time; no name) so that an

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClassList.h"
 #include "ClassReport.h"
 #include "CsvFile.h"
 #include "DisplayGuard.h"
@@ -74,6 +75,38 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
     return 0;
 }
 
+// Without a window: the class's names from a file, said first, stored with --yes.
+int importNames(TeacherStore& store, const TeacherChoices& choices) {
+    const QString pupilClass = choices.pupilClass.trimmed();
+    QStringList existing;
+    for (const auto& pupil : store.pupils(pupilClass))
+        existing << pupil.second;
+    const ClassList list = readClassList(choices.import, existing);
+    if (!list.error.isEmpty()) {
+        say(list.error);
+        return 1;
+    }
+    std::fputs(list.summary(pupilClass).toLocal8Bit().constData(), stdout);
+    if (list.names.isEmpty())
+        return list.left.isEmpty() ? 0 : 1;
+    if (!choices.yes) {
+        std::fputs(QStringLiteral("Δεν αποθηκεύτηκε τίποτα: δώστε και --yes για να "
+                                  "προστεθούν.\n")
+                       .toLocal8Bit()
+                       .constData(),
+                   stdout);
+        return 0;
+    }
+    const int added = store.addPupils(pupilClass, list.names);
+    std::fputs((added == 1 ? QStringLiteral("Προστέθηκε 1 μαθητής στην τάξη %2.\n")
+                           : QStringLiteral("Προστέθηκαν %1 μαθητές στην τάξη %2.\n").arg(added))
+                   .arg(pupilClass)
+                   .toLocal8Bit()
+                   .constData(),
+               stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -118,6 +151,8 @@ int main(int argc, char* argv[]) {
     try {
         if (store.access() == TeacherStore::Access::NotTeacher)
             return fail(notTeacher);
+        if (!choices.import.isEmpty())
+            return importNames(store, choices);
         if (choices.windowless())
             return writeFiles(store, choices, pupilClass);
     } catch (const StoreError& e) {
