@@ -489,6 +489,36 @@ private Q_SLOTS:
         QCOMPARE(machine.writeExercise(waited), RecordStore::Written::Written);
         QCOMPARE(count("SELECT count(*) FROM pupil WHERE class = 'Δ2'"), 1);
     }
+
+    void namesImportedAllOrNone_data() {
+        addStoreColumn();
+        for (const QString& kind : stores)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void namesImportedAllOrNone() {
+        QFETCH(QString, kind);
+        TeacherStore s = store(kind);
+        const QString pupilClass = QStringLiteral("Θ3");
+        QCOMPARE(s.addPupils(pupilClass, {QStringLiteral("Ίρις"), QStringLiteral("Λένα")}), 2);
+        // A name taken meanwhile (another teacher, another window) refuses the
+        // whole list: the names before it are not left half-added.
+        try {
+            s.addPupils(pupilClass, {QStringLiteral("Μάρκος"), QStringLiteral("Λένα"),
+                                     QStringLiteral("Νεφέλη")});
+            QFAIL("a list with a taken name was stored");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.text.contains(QStringLiteral("έχει ήδη μαθητή με το όνομα «Λένα»")),
+                     qPrintable(e.text));
+        }
+        QList<QPair<QString, QString>> pupils = s.pupils(pupilClass);
+        QCOMPARE(pupils.size(), 2);
+        QCOMPARE(pupils.at(0).second, QStringLiteral("Ίρις"));
+        QCOMPARE(pupils.at(1).second, QStringLiteral("Λένα"));
+        // The store is usable after the rollback.
+        QCOMPARE(s.addPupils(pupilClass, {QStringLiteral("Μάρκος")}), 1);
+        QCOMPARE(s.pupils(pupilClass).size(), 3);
+        s.removeClass(pupilClass);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClassTable)
