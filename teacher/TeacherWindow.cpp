@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TeacherWindow.h"
 
+#include "ClassList.h"
 #include "ClassReport.h"
 #include "ClassTableModel.h"
 #include "CsvFile.h"
@@ -173,6 +174,24 @@ void TeacherWindow::createMenus() {
             renamePupil(name);
     });
     rename->setObjectName(QStringLiteral("renamePupil"));
+    QAction* import =
+        pupils->addAction(QStringLiteral("&Εισαγωγή ονομάτων από αρχείο…"), this, [this] {
+            QString pupilClass = currentClass();
+            if (pupilClass.isEmpty() &&
+                !askText(this, QStringLiteral("Εισαγωγή ονομάτων"),
+                         QStringLiteral("Η τάξη (για παράδειγμα Δ2):"), &pupilClass))
+                return;
+            pupilClass = pupilClass.trimmed();
+            if (pupilClass.isEmpty())
+                return;
+            const QString path = QFileDialog::getOpenFileName(
+                this, QStringLiteral("Τα ονόματα της τάξης %1").arg(pupilClass),
+                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                QStringLiteral("Κατάλογοι ονομάτων (*.csv *.txt);;Όλα τα αρχεία (*)"));
+            if (!path.isEmpty())
+                importNames(path, pupilClass);
+        });
+    import->setObjectName(QStringLiteral("importNames"));
     QAction* remove =
         pupils->addAction(QStringLiteral("&Διαγραφή μαθητή με όλες τις εγγραφές του…"), this,
                           [this] { removePupil(); });
@@ -915,6 +934,48 @@ void TeacherWindow::addPupil(const QString& name, QString pupilClass) {
         refresh();
     else
         fillClasses(pupilClass);
+}
+
+void TeacherWindow::importNames(const QString& path, QString pupilClass) {
+    if (pupilClass.isEmpty())
+        pupilClass = currentClass();
+    if (pupilClass.isEmpty())
+        return complain(QStringLiteral("Διαλέξτε πρώτα μια τάξη."));
+    ClassList list;
+    try {
+        QStringList existing;
+        for (const auto& pupil : store.pupils(pupilClass))
+            existing << pupil.second;
+        list = readClassList(path, existing);
+    } catch (const StoreError& e) {
+        return complain(e.text);
+    }
+    if (!list.error.isEmpty())
+        return complain(list.error);
+    if (list.names.isEmpty())
+        return complain(list.summary(pupilClass).trimmed());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Εισαγωγή ονομάτων"),
+                    list.summary(pupilClass) + QStringLiteral("\nΝα προστεθούν;"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Προσθήκη"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Άκυρο"));
+    box.setDefaultButton(QMessageBox::Yes);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    int added = 0;
+    try {
+        added = store.addPupils(pupilClass, list.names);
+    } catch (const StoreError& e) {
+        return complain(e.text);
+    }
+    if (pupilClass == currentClass())
+        refresh();
+    else
+        fillClasses(pupilClass);
+    statusBar()->showMessage(
+        added == 1
+            ? QStringLiteral("Προστέθηκε 1 μαθητής στην τάξη %1.").arg(pupilClass)
+            : QStringLiteral("Προστέθηκαν %1 μαθητές στην τάξη %2.").arg(added).arg(pupilClass));
 }
 
 void TeacherWindow::renamePupil(const QString& name) {

@@ -88,6 +88,10 @@ public:
     // To the shown class, unless another is named.
     void addPupil(const QString& name, QString pupilClass = {});
     void renamePupil(const QString& name);
+    // A class's names from a text file or a CSV: what will be added and what
+    // not, in one Greek question, then all in one transaction. To the shown
+    // class unless another is named.
+    void importNames(const QString& path, QString pupilClass = {});
     // After the teacher's confirmation in Greek, unless told it was given.
     void removePupil(bool confirmed = false);
     // The whole class shown, every pupil with their exercises; and every

@@ -540,6 +540,41 @@ private Q_SLOTS:
         QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 20 : 0);
     }
 
+    // A class's list from a file: one question shows what is added and what is
+    // left out; "Προσθήκη" stores the names, "Άκυρο" nothing.
+    void importAsksFirst_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList fixture{"Άννα Παππά", "Βασίλης Νίκου", "Γιώργος Κ."};
+        QTest::newRow("Άκυρο stores nothing") << "Άκυρο" << fixture;
+        QTest::newRow("Προσθήκη stores the names")
+            << "Προσθήκη" << (fixture + QStringList{"Δανάη Ρ.", "Ηλίας Σ."});
+    }
+    void importAsksFirst() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, expected);
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(menuAction(window, "importNames"));
+        QFile list(folder.filePath(QStringLiteral("names.txt")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QStringLiteral("Δανάη Ρ.\nΆννα Παππά\nΗλίας Σ.\nΔανάη Ρ.\n").toUtf8());
+        list.close();
+        MessageBoxAnswer box(answer);
+        window.importNames(list.fileName());
+        QVERIFY(box.seen);
+        QCOMPARE(box.title, QStringLiteral("Εισαγωγή ονομάτων"));
+        QCOMPARE(box.buttons, (QStringList{"Άκυρο", "Προσθήκη"}));
+        for (const QString& said :
+             {QStringLiteral("Θα προστεθούν 2 μαθητές στην τάξη Δ2"),
+              QStringLiteral("γραμμή 2: «Άννα Παππά» — Η τάξη έχει ήδη μαθητή"),
+              QStringLiteral("γραμμή 4: «Δανάη Ρ.» — Το ίδιο όνομα είναι και στη γραμμή 1.")})
+            QVERIFY2(box.text.contains(said), qPrintable(box.text));
+        QCOMPARE(names(window.classTable()), expected);
+        QCOMPARE(store->pupils(QStringLiteral("Δ2")).size(), expected.size());
+    }
+
     // The Pupils menu as a teacher works it: the names typed into the program's
     // own dialogs, "Εντάξει" or "Άκυρο", the removal's Greek question, and a
     // Greek reason for what is refused; the store then holds what the table shows.
