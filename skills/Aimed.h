@@ -41,7 +41,7 @@ public:
     QPair<int, int> ordinary();
 
     static constexpr int ordinaryEvery = 5;
-    static constexpr int candidates = 60;
+    static constexpr int candidates = 200;
 
 private:
     QList<SkillKey> weak;
