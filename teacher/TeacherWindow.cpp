@@ -31,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -294,11 +295,21 @@ bool TeacherWindow::refreshIfChanged() {
     }
     if (mark == seenMark || teacherBusy())
         return false;
+    // On a store where reading the views takes long, the reads by themselves
+    // leave the window free nine tenths of the time.
+    if (lastRead.isValid() && lastRead.elapsed() < 10 * readCost)
+        return false;
     refreshKeepingPlace();
     return true;
 }
 
 void TeacherWindow::refreshKeepingPlace() {
+    QElapsedTimer cost;
+    cost.start();
+    const auto measured = qScopeGuard([&] {
+        readCost = cost.elapsed();
+        lastRead.start();
+    });
     const int classTop = classView->verticalScrollBar()->value();
     const int listTop = exerciseView->verticalScrollBar()->value();
     const QModelIndex current = exerciseView->currentIndex();

@@ -142,5 +142,7 @@ private:
     QTimer* newsTimer;
     QString seenMark;
     QElapsedTimer sinceInput;
+    QElapsedTimer lastRead;
+    qint64 readCost = 0; // ms the last read of the views took
     QList<QPair<int, QMenu*>> menuLetters;
 };
