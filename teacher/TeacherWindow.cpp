@@ -4,11 +4,14 @@
 #include "ClassReport.h"
 #include "ClassTableModel.h"
 #include "CsvFile.h"
+#include "CsvSeparator.h"
 #include "PupilExercisesModel.h"
+#include "PupilRecordsSheet.h"
 #include "ReplayPanel.h"
 #include "WeeklyChart.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -116,6 +119,7 @@ void TeacherWindow::createMenus() {
                 statusBar()->showMessage(QStringLiteral("Η αναφορά γράφτηκε στο «%1».").arg(path));
         });
     file->addAction(QStringLiteral("Εκ&τύπωση…"), QKeySequence::Print, this, [this] { print(); });
+    addCsvSeparatorMenu(file);
     file->addSeparator();
     file->addAction(QStringLiteral("Έ&ξοδος"), QKeySequence::Quit, this, [this] { close(); });
 
@@ -409,11 +413,34 @@ bool TeacherWindow::exportCsv(const QString& path) {
         rows << cells;
     }
     QString error;
-    if (!CsvFile::write(path, rows, &error)) {
+    if (!CsvFile::write(path, rows, &error, CsvSeparator::remembered())) {
         complain(error);
         return false;
     }
     return true;
+}
+
+// The teacher's choice for every CSV file, kept for the next time.
+void TeacherWindow::addCsvSeparatorMenu(QMenu* file) {
+    QMenu* menu = file->addMenu(QStringLiteral("&Διαχωριστικό στα CSV"));
+    auto* group = new QActionGroup(menu);
+    const QChar chosen = CsvSeparator::remembered();
+    const auto choice = [&](const QString& text, QChar separator, const char* name) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setChecked(separator == chosen);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, separator] {
+            if (!CsvSeparator::remember(separator))
+                statusBar()->showMessage(
+                    QStringLiteral("Η επιλογή ισχύει ως το κλείσιμο: το «%1» δεν γράφεται.")
+                        .arg(CsvSeparator::settingsPath()));
+        });
+    };
+    choice(QStringLiteral("&Κόμμα (,)"), QLatin1Char(','), "csvComma");
+    choice(QStringLiteral("&Ερωτηματικό (;), για υπολογιστικά φύλλα στα ελληνικά"),
+           QLatin1Char(';'), "csvSemicolon");
 }
 
 bool TeacherWindow::exportReport(const QString& path) {
@@ -458,7 +485,8 @@ void TeacherWindow::print() {
 bool TeacherWindow::exportPupilRecords(const QString& path) {
     QString error;
     try {
-        if (CsvFile::write(path, store.pupilRecords(pupilId), &error))
+        if (CsvFile::write(path, PupilRecordsSheet::greek(store.pupilRecords(pupilId)), &error,
+                           CsvSeparator::remembered()))
             return true;
     } catch (const StoreError& e) {
         error = e.text;

@@ -13,6 +13,7 @@ class QChartView;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QTableView;
 class ReplayPanel;
@@ -49,6 +50,7 @@ public:
     void refresh();
 
     bool exportCsv(const QString& path);
+    void addCsvSeparatorMenu(QMenu* file);
     bool exportReport(const QString& path);
     bool exportPupilRecords(const QString& path);
     // To the shown class, unless another is named.
