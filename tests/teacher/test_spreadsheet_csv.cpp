@@ -157,7 +157,7 @@ private Q_SLOTS:
     // the machine's zone (Athens here: UTC+2 in December).
     void pupilRecordsInGreek() {
         const QList<QStringList> rows = PupilRecordsSheet::greek(store->pupilRecords(anna));
-        QCOMPARE(rows.size(), 1 + 13 + 3 + 1);
+        QCOMPARE(rows.size(), 1 + 13 + 5 + 1);
         const QStringList& header = rows[0];
         for (const QString& heading : header)
             QVERIFY2(!heading.contains(QLatin1Char('_')) &&
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(rows[4].at(kind), QStringLiteral("Βοήθεια"));
         QCOMPARE(rows[5].at(kind), QStringLiteral("Πίσω"));
         QCOMPARE(rows[1].at(kind), QStringLiteral("ψηφίο πηλίκου"));
-        QCOMPARE(rows[17].at(finished), QStringLiteral("όχι"));
+        QCOMPARE(rows[19].at(finished), QStringLiteral("όχι"));
         QCOMPARE(rows[1].at(header.indexOf(QStringLiteral("Μαθητής"))),
                  QStringLiteral("Άννα Παππά"));
     }
