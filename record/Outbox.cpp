@@ -3,6 +3,7 @@
 
 #include "PrivatePath.h"
 #include "RecordJson.h"
+#include "StoreTrouble.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,10 @@ bool Outbox::open(const QString& file) {
                          .arg(file);
             return false;
         }
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        error_ = StoreTrouble::missingDriver(QStringLiteral("QSQLITE")).sentence;
+        return false;
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(file);

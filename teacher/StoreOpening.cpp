@@ -98,6 +98,8 @@ std::unique_ptr<TeacherConnection> OpenTeacherStore(const TeacherChoices& choice
                      .remove(QStringLiteral(" Το πρόγραμμα διδάσκει χωρίς να κρατά το αρχείο "
                                             "της τάξης."))
                      .trimmed();
+        if (!store->errorDetails().isEmpty())
+            *error += QStringLiteral("\nλεπτομέρειες: ") + store->errorDetails();
         return nullptr;
     }
     return std::make_unique<TeacherConnection>(std::move(store));
