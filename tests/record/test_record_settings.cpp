@@ -21,6 +21,7 @@ private Q_SLOTS:
     void readsFilesAndOptions();
     void checkedConnection_data();
     void checkedConnection();
+    void examplesRead();
     void unreadableFileLeavesRecordOff();
     void configFilesFollowXdg();
     void defaultFilesFollowXdg();
@@ -252,6 +253,25 @@ void TestRecordSettings::checkedConnection() {
     else
         QVERIFY2(checked.refusal.contains(refusal), qPrintable(checked.refusal));
     QVERIFY(!checked.text.contains(QLatin1String("password")));
+}
+
+// The installed examples (share/doc/velmora/examples) say what they say, without a message.
+void TestRecordSettings::examplesRead() {
+    const QString examples = QStringLiteral(VELMORA_SOURCE_DIR "/data/examples/");
+    const RecordSettings one =
+        readRecordSettings({}, {examples + QStringLiteral("velmora-one-machine.conf")}, {});
+    QVERIFY2(one.messages.isEmpty(), qPrintable(one.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(one.store, Store::Sqlite);
+    QCOMPARE(one.sqliteFile, defaultRecordFile());
+    QCOMPARE(one.pupilClass, QStringLiteral("Δ2"));
+    QVERIFY(one.addingPupilsAllowed);
+    const RecordSettings lab =
+        readRecordSettings({}, {examples + QStringLiteral("velmora-lab.conf")}, {});
+    QVERIFY2(lab.messages.isEmpty(), qPrintable(lab.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(lab.store, Store::Postgres);
+    QCOMPARE(lab.postgresConnection, QStringLiteral("service='velmora'"));
+    QCOMPARE(lab.pupilClass, QStringLiteral("Δ2"));
+    QVERIFY(!lab.addingPupilsAllowed);
 }
 
 void TestRecordSettings::unreadableFileLeavesRecordOff() {
