@@ -120,6 +120,7 @@ void TeacherWindow::createMenus() {
                             statusBar()->showMessage(
                                 QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
                     });
+    addCsvSeparatorMenu(file);
     file->addAction(
         QStringLiteral("&Αναφορά σε PDF…"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
             const QString path = QFileDialog::getSaveFileName(
@@ -130,7 +131,6 @@ void TeacherWindow::createMenus() {
                 statusBar()->showMessage(QStringLiteral("Η αναφορά γράφτηκε στο «%1».").arg(path));
         });
     file->addAction(QStringLiteral("Εκ&τύπωση…"), QKeySequence::Print, this, [this] { print(); });
-    addCsvSeparatorMenu(file);
     file->addSeparator();
     file->addAction(QStringLiteral("Έ&ξοδος"), QKeySequence::Quit, this, [this] { close(); });
 
