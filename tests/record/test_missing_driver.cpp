@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Without Qt's SQL drivers (their packages are only recommended), the tutor names the Debian
-// package to install, instead of blaming a server or a file for the driver that is missing.
+// Without Qt's SQL drivers (their packages are only recommended), the tutor and the teacher's
+// program name the Debian package to install, instead of blaming a server or a file for the driver
+// that is missing.
 #include "Outbox.h"
 #include "RecordSettings.h"
 #include "RecordStore.h"
+#include "StoreOpening.h"
+#include "TeacherCommandLine.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +56,23 @@ private Q_SLOTS:
         QVERIFY2(record.errorReport().contains(QStringLiteral("\nλεπτομέρειες: no Qt SQL driver")),
                  qPrintable(record.errorReport()));
         QCOMPARE(record.failure(), RecordStore::Failure::ForThisRun);
+    }
+
+    // The teacher's program, which opens a SQLite file itself, read only.
+    void teacherNamesThePackage() {
+        const QString file = folder.filePath(QStringLiteral("teacher.sqlite"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\0'));
+        f.close();
+        TeacherChoices choices;
+        choices.recordFile = file;
+        QString error, pupilClass;
+        QVERIFY(!OpenTeacherStore(choices, &error, &pupilClass));
+        QVERIFY2(error.startsWith(QStringLiteral("Λείπει ο οδηγός SQLite της Qt: εγκαταστήστε το "
+                                                 "πακέτο libqt6sql6-sqlite")) &&
+                     error.contains(QStringLiteral("\nλεπτομέρειες: no Qt SQL driver QSQLITE")),
+                 qPrintable(error));
     }
 
     void outboxNamesThePackage() {
