@@ -15,7 +15,9 @@ struct TeacherChoices {
     QString csv;           // --csv FILE: the class table, without a window
     QString report;        // --report FILE.pdf: the class's report, without a window
     QChar csvSeparator;    // --csv-separator comma|semicolon; null: the teacher's last choice
-    bool windowless() const { return !csv.isEmpty() || !report.isEmpty(); }
+    QString pupil;         // --pupil NAME: with --sheet
+    QString sheet;         // --sheet FILE.pdf: the parents' page of --pupil, without a window
+    bool windowless() const { return !csv.isEmpty() || !report.isEmpty() || !sheet.isEmpty(); }
 };
 
 // Names the program to Qt and the desktop, answers --help and --version and
