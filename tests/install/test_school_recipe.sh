@@ -98,6 +98,7 @@ for pupil in 'Άννα Παππά' 'Βασίλης Νίκου'; do
         XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_DIRS="$root/machine$n/xdg" \
         XDG_RUNTIME_DIR="$home/run" PGSYSCONFDIR="$root/machine$n/etc" \
         QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
         "$program" --pupil "$pupil" >"$root/tutor$n.out" 2>&1 ||
         { cat "$root/tutor$n.out"; fail "the tutor of machine $n failed"; }
     [ ! -e "$home/.pgpass" ] || fail "an account has a password file"
