@@ -28,20 +28,20 @@ wm_pid=
 start_program() {
     (cd "$work/run" && exec "$program") >"$work/program.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+    window=$(find_window 30 --name '^Velmora - ') ||
         fail "no window within 30s: $(cat "$work/program.log")"
     place_window
 }
 place_window() {
-    eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+    eval "$(x_query xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
     left=$X
     top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
 }
 stop_all() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    app_pid= wm_pid= xvfb_pid=
+    stop_x_server
+    app_pid= wm_pid=
 }
 
 click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
@@ -69,7 +69,7 @@ written() { # index
     2) [ "$(count $((352 + 24 * place)) $((99 + 56 * place)) 9 12 "#0000FF")" -gt 10 ] ;;
     esac
 }
-about_shown() { xdotool search --onlyvisible --name '^Για το πρόγραμμα$' >/dev/null; }
+about_shown() { window_shown --name '^Για το πρόγραμμα$'; }
 
 # The ways of leaving a menu (and the about window), each ending where the
 # lesson should take the next key.
@@ -125,26 +125,26 @@ leave() { # way
         click_bar $info
         sleep 0.5
         xdotool mousemove_relative 0 22 click 1 # the menu's one item, under its title
-        about=$(timeout 10 xdotool search --sync --onlyvisible --name '^Για το πρόγραμμα$' | head -1) ||
+        about=$(find_window 10 --name '^Για το πρόγραμμα$') ||
             fail "the about window did not open"
-        eval "$(xdotool getwindowgeometry --shell "$about" | sed 's/^/A_/')"
+        eval "$(x_query xdotool getwindowgeometry --shell "$about" | sed 's/^/A_/')"
         xdotool mousemove $((A_X + 20)) $((A_Y + 20)) click 1
         ;;
     "the about window's X window destroyed")
         click_bar $info
         sleep 0.5
         xdotool mousemove_relative 0 22 click 1
-        about=$(timeout 10 xdotool search --sync --onlyvisible --name '^Για το πρόγραμμα$' | head -1) ||
+        about=$(find_window 10 --name '^Για το πρόγραμμα$') ||
             fail "the about window did not open"
         xdotool windowclose "$about"
         ;;
     esac
     local _
     for _ in $(seq 50); do
-        ! about_shown && xdotool search --onlyvisible --name '^Velmora - ' >/dev/null && break
+        ! about_shown && window_shown --name '^Velmora - ' && break
         sleep 0.2
     done
-    ! about_shown && xdotool search --onlyvisible --name '^Velmora - ' >/dev/null ||
+    ! about_shown && window_shown --name '^Velmora - ' ||
         fail "$1: the main window did not come back"
 }
 
@@ -200,9 +200,7 @@ fi
 echo "the X server goes away while the program runs"
 start_x_server 1024x768x24
 start_program
-kill "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=
+stop_x_server
 status=0
 timeout 30 tail --pid="$app_pid" -f /dev/null || fail "the program did not end without its X server"
 wait "$app_pid" || status=$?

@@ -122,9 +122,9 @@ for row in "${rows[@]}"; do
     set_up "$row"
     (cd "$dir/run" && ALSA_CONFIG_PATH="$config" exec "$program") >"$dir/program.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+    window=$(find_window 30 --name '^Velmora - ') ||
         fail "$row: no window within 30s: $(cat "$dir/program.log")"
-    eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+    eval "$(x_query xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
     left=$X
     top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
 
@@ -176,7 +176,7 @@ for row in "${rows[@]}"; do
     xdotool mousemove $((X + 44)) $((Y + 9)) click 1 # "Πρόγραμμα"
     sleep 0.3
     xdotool mousemove $((X + 56)) $((Y + 29)) click 1 # "Έξοδος"
-    if timeout 10 xdotool search --sync --onlyvisible --name '^Τερματισμός$' >/dev/null; then
+    if find_window 10 --name '^Τερματισμός$' >/dev/null; then
         sleep 0.3
         confirmed=$(now)
         xdotool key Return # "Ναι", the default

@@ -33,7 +33,7 @@ import csv, sys
 print(",".join(r[0] for r in list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8-sig")))[1:]))' "$1"; }
 # Waits for a window of this title to be shown.
 window() { # title seconds
-    timeout "$2" xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
+    find_window "$2" --name "$1" >/dev/null ||
         { shot; fail "no window «$1» after $2 s; the program said: $(cat "$work/app.log")"; }
 }
 # Runs a File menu item by its key, then answers the file dialog it opens.
