@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassRecord.h"
-#include "CommandLine.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
 #include "Look.h"
@@ -8,6 +7,7 @@
 #include "ProgramIcon.h"
 #include "PupilWindow.h"
 #include "SoundFeedback.h"
+#include "TutorCommandLine.h"
 
 #include <QApplication>
 #include <cstdlib>

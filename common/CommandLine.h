@@ -1,30 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RecordSettings.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
-#include <optional>
 
 class QCommandLineOption;
 class QCommandLineParser;
 
-// The choices beside the lesson that the command line can make at start.
-struct StartChoices {
-    bool allDigitKeys = false;   // --all-digit-keys
-    bool onScreenKeypad = false; // --on-screen-keypad
-    RecordOptions record;        // --record, --record-service, --class, --pupil
-};
-
-// Names the program to Qt and to the desktop, then answers --help and --version and refuses
-// what it does not know. Uses nothing of the window system, so it works without a display.
-// Returns the exit code when the program should end here; otherwise fills choices.
-std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choices);
-
-// The parts the tutor's and the teacher's command lines share.
+// The parts the tutor's and the teacher's command lines share (app/TutorCommandLine,
+// teacher/TeacherCommandLine). None uses the window system, so they work without a display.
 
 // Names the program to Qt and to the desktop, with this build's version.
 void NameProgram(const QString& program, const QString& desktopFileName);
