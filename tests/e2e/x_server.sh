@@ -51,6 +51,7 @@ trap cleanup EXIT
 # scratch folder is gone, and their ends shown with the failure.
 keep_messages() {
     local kept log
+    [ -f "$work/shot.png" ] || [ -n "$(find "$work" -name '*.log' -type f 2>/dev/null)" ] || return 0
     kept=$(mktemp -d "${TMPDIR:-/tmp}/velmora-$(basename "$0" .sh)-XXXXXX")
     [ -f "$work/shot.png" ] && cp "$work/shot.png" "$kept/"
     while IFS= read -r -d '' log; do
