@@ -133,8 +133,7 @@ wait_for 120 "the exercise ends with 12 and the Start button back" start_shown
     [ "$(quotient_digit 3)" -eq 0 ] || fail "the quotient on the board is not 12"
 
 echo "started with --all-digit-keys, a main-row 1 reaches the first exercise"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+stop_ours "$app_pid"
 start_program --all-digit-keys
 start_84_by_7
 xdotool key 1

@@ -33,8 +33,8 @@ cp -r "$sounds" "$work/run/sound"
 wm_pid=
 
 stop_all() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
+    stop_ours "$app_pid"
+    stop_ours "$wm_pid"
     stop_x_server
     app_pid= wm_pid=
 }

@@ -40,7 +40,7 @@ give_up=40     # a row whose exercise takes this long has hung
 helpers=()
 stop_helpers() {
     local pid
-    for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${helpers[@]}"; do stop_ours "$pid"; done
     helpers=()
 }
 trap 'stop_helpers; cleanup' EXIT
@@ -190,11 +190,15 @@ for row in "${rows[@]}"; do
     else
         [ "$verdict" = ok ] && verdict="the exit confirmation never came"
     fi
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
+    stop_ours "$app_pid"
     app_pid=
     stop_helpers
-    [ -s "$dir/sink.pid" ] && kill "$(cat "$dir/sink.pid")" 2>/dev/null || true
+    # The program's own child, orphaned by now: ended only while it is still the sink.
+    if [ -s "$dir/sink.pid" ]; then
+        sink=$(cat "$dir/sink.pid")
+        [ "$(tr '\0' ' ' <"/proc/$sink/cmdline" 2>/dev/null)" = "sleep 100000 " ] &&
+            kill "$sink" 2>/dev/null || true
+    fi
 
     line="$row: exercise ${took}s, exit ${exited}s after the confirmation: $verdict"
     echo "  $line"

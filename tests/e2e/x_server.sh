@@ -6,6 +6,7 @@
 #   needs TOOL...              exits 77 (skipped) where one is missing
 #   start_x_server WxHxDEPTH   starts Xvfb and exports DISPLAY
 #   stop_x_server              stops it and waits until its display is free
+#   stop_ours PID [SIGNAL]     ends a process this script started, and waits
 #   fail MESSAGE               says so, keeps the last screenshot and every
 #                              process's messages, exits 1
 #   shot                       takes a screenshot of the whole screen
@@ -40,7 +41,7 @@ xvfb_pid=
 xvfb_display=
 app_pid=
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    stop_ours "$app_pid"
     stop_x_server
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -71,11 +72,28 @@ fail() {
     exit 1
 }
 
+# A process's state and parent, from /proc (after its name, which may hold blanks).
+process_field() { # pid field: 1 the state, 2 the parent
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    cut -d' ' -f"$2" <<<"$stat"
+}
+
 # Whether a process of ours runs still (a zombie has ended).
 running_pid() { # pid
     local state
-    state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 1
+    state=$(process_field "$1" 1) || return 1
     [ "$state" != Z ]
+}
+
+# Ends a process by its id only while it is this script's child: the shell
+# reaps a child that ended by itself, and on a busy machine its number soon
+# belongs to another process, maybe another suite's X server.
+stop_ours() { # pid [signal]
+    [ -n "$1" ] || return 0
+    [ "$(process_field "$1" 2)" = "$$" ] && kill "-${2:-TERM}" "$1" 2>/dev/null
+    wait "$1" 2>/dev/null || true
 }
 
 # Whether X's lock file of display $1 names a process that lives, as the X
@@ -104,7 +122,8 @@ try_x_server() { # number WIDTHxHEIGHTxDEPTH
     ) 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 300); do
-        if [ -n "$x_ready" ]; then
+        if [ -n "$x_ready" ] && running_pid "$xvfb_pid" &&
+            [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$1-lock")" = "$xvfb_pid" ]; then
             xvfb_display=$1
             export DISPLAY=":$1"
             return 0
@@ -148,8 +167,7 @@ start_x_server() { # WIDTHxHEIGHTxDEPTH
 # the number is free again for whoever comes next.
 stop_x_server() {
     if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
+        stop_ours "$xvfb_pid"
         if [ -n "$xvfb_display" ] &&
             [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$xvfb_display-lock")" = "$xvfb_pid" ]; then
             rm -f "/tmp/.X$xvfb_display-lock" "/tmp/.X11-unix/X$xvfb_display"
@@ -179,12 +197,17 @@ x_query() { # command...
     return "$status"
 }
 
-# The first shown window a search finds, within SECONDS; answers 1 when none.
+# The first shown window a search finds, within SECONDS; answers 1 when none,
+# at once when our X server has ended.
 find_window() { # seconds search-arguments...
     local seconds=$1 id
     shift
     local until=$(($(date +%s) + seconds))
     while :; do
+        if [ -n "$xvfb_pid" ] && ! running_pid "$xvfb_pid"; then
+            echo "the X server $DISPLAY (pid $xvfb_pid) has ended, not stopped by this test" >&2
+            return 1
+        fi
         id=$(x_query xdotool search --onlyvisible "$@" 2>/dev/null | head -1) || true
         if [ -n "$id" ]; then
             echo "$id"

@@ -104,5 +104,6 @@ pdftotext "$work/report.pdf" "$work/report.txt"
 for text in 'Η τάξη Δ2' 'Πρόοδος: Άννα Παππά' 'Πρόοδος: Βασίλης Νίκου' 'Σελίδα 3 από 3'; do
     grep -qF "$text" "$work/report.txt" || fail "the report lacks «$text»"
 done
-kill "$app_pid"
+stop_ours "$app_pid"
+app_pid=
 echo PASS
