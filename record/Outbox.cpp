@@ -4,12 +4,14 @@
 #include "PrivatePath.h"
 #include "RecordJson.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 #include <cerrno>
 #include <fcntl.h>
@@ -76,12 +78,26 @@ bool Outbox::open(const QString& file) {
     QSqlQuery q(db_);
     // WAL with a synced log: a commit that returned is on the disk, so a power
     // cut loses only what was not committed yet (the steps of the last moment).
-    const bool made =
-        db_.open() && q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
-        q.exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
-        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS outbox (id text PRIMARY KEY, "
-                              "store text NOT NULL, queued_at text NOT NULL, "
-                              "record text NOT NULL, run text, aside text)"));
+    // Several tutors of the account may open a new outbox at the same moment;
+    // the switch to WAL does not wait for the lock by itself, so it is tried
+    // again for a while.
+    const QDeadlineTimer patience(5000);
+    bool made = false;
+    for (;;) {
+        made = db_.isOpen() || db_.open();
+        made = made && q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+               q.exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
+               q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS outbox (id text PRIMARY KEY, "
+                                     "store text NOT NULL, queued_at text NOT NULL, "
+                                     "record text NOT NULL, run text, aside text)"));
+        const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+        made = made && q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS store_seen (store text "
+                                             "PRIMARY KEY, identity text NOT NULL, seen_at text "
+                                             "NOT NULL)"));
+        if (made || !db_.isOpen() || (code != 5 && code != 6) || patience.hasExpired())
+            break;
+        QThread::msleep(20);
+    }
     if (made) {
         // An outbox of an earlier version lacks the last two columns.
         QSet<QString> columns;
@@ -243,6 +259,55 @@ bool Outbox::remove(const QUuid& id) {
         return false;
     }
     return true;
+}
+
+bool Outbox::noteStoreSeen(const QString& store, const QString& identity) {
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("INSERT INTO store_seen (store, identity, seen_at) VALUES (?, ?, ?) "
+                             "ON CONFLICT (store) DO UPDATE SET identity = excluded.identity, "
+                             "seen_at = excluded.seen_at"));
+    q.bindValue(0, store);
+    q.bindValue(1, identity);
+    q.bindValue(2, recordTimeText(QDateTime::currentDateTimeUtc()));
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> Outbox::seenIdentity(const QString& store) {
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("SELECT identity FROM store_seen WHERE store = ?"));
+    q.bindValue(0, store);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+QStringList Outbox::otherStores(const QString& store) {
+    QStringList stores;
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("SELECT DISTINCT store FROM outbox WHERE store <> ? AND run IS NULL "
+                             "AND aside IS NULL"));
+    q.bindValue(0, store);
+    if (q.exec())
+        while (q.next())
+            stores << q.value(0).toString();
+    return stores;
+}
+
+int Outbox::moveStore(const QString& from, const QString& to) {
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral(
+        "UPDATE outbox SET store = ? WHERE store = ? AND run IS NULL AND aside IS NULL"));
+    q.bindValue(0, to);
+    q.bindValue(1, from);
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return 0;
+    }
+    return q.numRowsAffected();
 }
 
 std::optional<QList<Outbox::Entry>> Outbox::entries() {

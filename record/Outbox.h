@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // The exercises of this machine that a store does not have yet, in a SQLite file
 // of the user's own ($XDG_STATE_HOME/velmora/outbox.sqlite): the writer keeps
@@ -56,6 +58,16 @@ public:
     QList<ExerciseRecord> waiting(const QString& store, int limit = 100);
     int count(const QString& store);
     bool remove(const QUuid& id);
+
+    // Stores this account has reached, each under its key with what tells it
+    // from others (RecordStore::identity): so that exercises kept under a key
+    // since changed can be told to be for the same store or not.
+    bool noteStoreSeen(const QString& store, const QString& identity);
+    std::optional<QString> seenIdentity(const QString& store);
+    // The keys other than `store` that exercises ready to send wait for.
+    QStringList otherStores(const QString& store);
+    // Puts the exercises ready to send under `from` under `to`; how many.
+    int moveStore(const QString& from, const QString& to);
 
     // Everything in the file, for `velmora --outbox`.
     struct Entry {

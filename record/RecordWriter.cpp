@@ -107,6 +107,7 @@ private:
     bool openStore();
     void sendWaiting(QDeadlineTimer deadline);
     bool questionWaits();
+    void adoptOtherStores();
     void answer(const Task& task);
     void say(const QString& text) { Q_EMIT message(text); }
     QString waitText() const {
@@ -131,6 +132,7 @@ private:
     QSet<QUuid> setAside_;         // refused by the store: kept, tried at the next start
     bool refused_ = false;         // the store is not one to write in, this run
     bool saidDown_ = false;
+    bool adopted_ = false;
     std::chrono::milliseconds retry_{0};
     QDeadlineTimer nextTry_{0};
     int waiting_ = 0;
@@ -357,6 +359,39 @@ void WriterThread::run() {
     outbox_.reset();
 }
 
+// Exercises kept under another store's key (the configuration changed since)
+// go to the store now configured only when that is the same store under
+// another name: the same file (by device and inode), or a server this account
+// reached under that key and found to be this one. Any other (a store that is
+// another, a misspelt name that never reached one) keeps its exercises, listed
+// by `velmora --outbox`: a pupil's work never goes to a store it was not for.
+void WriterThread::adoptOtherStores() {
+    if (!outbox_->isOpen())
+        return;
+    const QString identity = store_->identity();
+    if (identity.isEmpty())
+        return;
+    outbox_->noteStoreSeen(storeKey_, identity);
+    for (const QString& other : outbox_->otherStores(storeKey_)) {
+        std::optional<QString> seen;
+        if (other.startsWith(QLatin1String("sqlite:"))) {
+            const QString there = RecordStore::sqliteIdentity(other.mid(7));
+            if (!there.isEmpty())
+                seen = there;
+        }
+        if (!seen)
+            seen = outbox_->seenIdentity(other);
+        if (!seen || *seen != identity)
+            continue;
+        const int moved = outbox_->moveStore(other, storeKey_);
+        if (moved > 0)
+            say(QStringLiteral("%1 ασκήσεις που περίμεναν για την αποθήκη «%2» στέλνονται στην "
+                               "%3, που είναι η ίδια με άλλο όνομα.")
+                    .arg(moved)
+                    .arg(other, settings_.storeName));
+    }
+}
+
 bool WriterThread::questionWaits() {
     QMutexLocker lock(&mutex_);
     return std::any_of(tasks_.cbegin(), tasks_.cend(), [](const Task& task) {
@@ -371,6 +406,10 @@ bool WriterThread::openStore() {
     if (store_->isOpen())
         return true;
     if (store_->open(settings_)) {
+        if (!adopted_) {
+            adopted_ = true;
+            adoptOtherStores();
+        }
         if (saidDown_)
             say(QStringLiteral("Η αποθήκη %1 απαντά ξανά.").arg(settings_.storeName));
         saidDown_ = false;

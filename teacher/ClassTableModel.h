@@ -20,6 +20,7 @@ public:
         RightFirstTime,
         TooLarge,
         TooSmall,
+        RefusedQuotient,
         RefusedProduct,
         RefusedDifference,
         Helps,
@@ -46,6 +47,10 @@ public:
     // As the window and the report show it: the day as Greek readers write it.
     static QString displayText(const PupilSummary& row, int column);
     static QString headerText(int column);
+    // What the column counts, and of which exercises, for the header's tooltip.
+    static QString headerToolTip(int column);
+    // The same for the CSV's and the report's notes under the table.
+    static QStringList countingNotes();
     // The header as a screen reader says it before a cell, without abbreviations.
     static QString spokenHeaderText(int column);
     // Names in the order of the Greek alphabet, whatever the machine's locale.

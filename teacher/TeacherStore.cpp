@@ -163,8 +163,9 @@ void addStep(QList<StepRecord>& steps, const StepRecord& s) {
 }
 
 // The exercises of the period, with the quotient positions of each finished
-// one and how many of those had a wrong digit typed first. A position counts
-// as wrong once, however many wrong digits it took.
+// one and how many of those had a wrong digit typed first, and the quotient
+// digits refused in every one (a 0 where the divisor fits), finished or not. A
+// position counts as wrong once, however many wrong digits it took.
 const char* const periodExercises = R"(
     ex AS (
         SELECT e.id, e.pupil_id, e.started_at, e.finished, e.quotient, e.too_large,
@@ -173,10 +174,11 @@ const char* const periodExercises = R"(
                CASE WHEN e.finished THEN length(CAST(e.quotient AS text)) ELSE 0 END AS places
         FROM exercise e %1 AND %2),
     wrong AS (
-        SELECT w.exercise_id, count(*) AS places
-        FROM (SELECT DISTINCT s.exercise_id, s.place
+        SELECT w.exercise_id, count(DISTINCT CASE WHEN w.finished THEN w.place END) AS places,
+               sum(CASE WHEN w.taken THEN 0 ELSE 1 END) AS refused
+        FROM (SELECT s.exercise_id, s.place, s.taken, ex.finished
               FROM ex JOIN step s ON s.exercise_id = ex.id
-              WHERE ex.finished AND s.kind = 'quotient' AND s.typed <> s.expected) w
+              WHERE s.kind = 'quotient' AND s.typed <> s.expected) w
         GROUP BY w.exercise_id))";
 
 } // namespace
@@ -226,6 +228,7 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
                max(ex.started_at) AS last_at, sum(ex.places) AS places,
                sum(ex.places - coalesce(wrong.places, 0)) AS right_first,
                sum(ex.too_large) AS too_large, sum(ex.too_small) AS too_small,
+               sum(coalesce(wrong.refused, 0)) AS refused_quotient,
                sum(ex.refused_product_digits) AS refused_product,
                sum(ex.refused_difference_digits) AS refused_difference,
                sum(ex.helps) AS helps, sum(ex.backs) AS backs
@@ -235,7 +238,8 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
            coalesce(sums.places, 0), coalesce(sums.right_first, 0),
            coalesce(sums.too_large, 0), coalesce(sums.too_small, 0),
            coalesce(sums.refused_product, 0), coalesce(sums.refused_difference, 0),
-           coalesce(sums.helps, 0), coalesce(sums.backs, 0), median.seconds
+           coalesce(sums.helps, 0), coalesce(sums.backs, 0), median.seconds,
+           coalesce(sums.refused_quotient, 0)
     FROM pupil p
     LEFT JOIN sums ON sums.pupil_id = p.id
     LEFT JOIN median ON median.pupil_id = p.id
@@ -261,6 +265,7 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
         row.helps = query.value(11).toInt();
         row.backs = query.value(12).toInt();
         row.medianSeconds = query.value(13).isNull() ? -1 : query.value(13).toDouble();
+        row.refusedQuotientDigits = query.value(14).toInt();
         rows << row;
     }
     // The store orders by its own rules (SQLite by code point, which puts Ό
@@ -318,6 +323,11 @@ QList<ExerciseSummary> TeacherStore::exercises(const QString& pupilId, const Per
         row.backs = r.backs;
         row.seconds = r.seconds;
         row.fault = exerciseFault(r, now);
+        // The lesson refuses only a 0 where the divisor fits.
+        row.refusedQuotientDigits = static_cast<int>(
+            std::count_if(r.steps.cbegin(), r.steps.cend(), [](const StepRecord& s) {
+                return s.kind == StepRecord::Kind::Quotient && s.taken == false;
+            }));
         rows << row;
     }
     return rows;
@@ -373,7 +383,7 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
                         QStringLiteral(R"(
     SELECT ex.week, count(*), sum(ex.places), sum(ex.places - coalesce(wrong.places, 0)),
            sum(ex.too_large), sum(ex.too_small), sum(ex.refused_product_digits),
-           sum(ex.refused_difference_digits)
+           sum(ex.refused_difference_digits), sum(coalesce(wrong.refused, 0))
     FROM ex LEFT JOIN wrong ON wrong.exercise_id = ex.id
     GROUP BY ex.week ORDER BY ex.week)");
     QSqlQuery query = run(db, sql, {pupilId, period.fromText(), period.toText(), nowText()},
@@ -389,9 +399,104 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
         row.tooSmall = query.value(5).toInt();
         row.refusedProductDigits = query.value(6).toInt();
         row.refusedDifferenceDigits = query.value(7).toInt();
+        row.refusedQuotientDigits = query.value(8).toInt();
         rows << row;
     }
     return rows;
+}
+
+QHash<int, qint64> TeacherStore::stepMedians(const QString& pupilId, const Period& period) {
+    QSqlQuery query = run(db, QStringLiteral(R"(
+        SELECT s.exercise_id, s.kind, s.ms FROM step s JOIN exercise e ON e.id = s.exercise_id
+        WHERE e.pupil_id = ? AND e.started_at >= ? AND e.started_at < ?
+        ORDER BY s.exercise_id, s.seq)"),
+                          {pupilId, period.fromText(), period.toText()},
+                          QStringLiteral("Οι χρόνοι του μαθητή δεν διαβάστηκαν"));
+    static const QHash<QString, StepRecord::Kind> kinds = {
+        {QStringLiteral("quotient"), StepRecord::Kind::Quotient},
+        {QStringLiteral("product"), StepRecord::Kind::Product},
+        {QStringLiteral("difference"), StepRecord::Kind::Difference},
+        {QStringLiteral("back"), StepRecord::Kind::Back},
+        {QStringLiteral("help"), StepRecord::Kind::Help}};
+    QHash<int, QList<qint64>> gaps;
+    QString exercise;
+    qint64 before = 0;
+    while (query.next()) {
+        if (query.value(0).toString() != exercise) {
+            exercise = query.value(0).toString();
+            before = 0;
+        }
+        const auto kind = kinds.constFind(query.value(1).toString());
+        const qint64 ms = query.value(2).toLongLong();
+        if (kind != kinds.cend() && ms >= before)
+            gaps[int(*kind)] << ms - before;
+        before = ms;
+    }
+    QHash<int, qint64> medians;
+    for (auto it = gaps.begin(); it != gaps.end(); ++it) {
+        QList<qint64>& list = it.value();
+        const auto middle = list.begin() + list.size() / 2;
+        std::nth_element(list.begin(), middle, list.end());
+        medians.insert(it.key(), *middle);
+    }
+    return medians;
+}
+
+skills::Tally TeacherStore::skills(const QString& pupilClass, const QString& pupilId,
+                                   const Period& period) {
+    QVariantList values{pupilClass, period.fromText(), period.toText()};
+    QString onePupil;
+    if (!pupilId.isEmpty()) {
+        onePupil = QStringLiteral(" AND e.pupil_id = ?");
+        values << pupilId;
+    }
+    QSqlQuery query = run(db,
+                          QStringLiteral(R"(
+        SELECT e.id, p.name, e.dividend, e.divisor, s.kind, s.typed, s.expected,
+               CASE WHEN s.taken THEN 1 ELSE 0 END
+        FROM exercise e JOIN pupil p ON p.id = e.pupil_id
+        JOIN step s ON s.exercise_id = e.id
+        WHERE p.class = ? AND e.started_at >= ? AND e.started_at < ?%1
+        ORDER BY e.started_at, e.id, s.seq)")
+                              .arg(onePupil),
+                          values, QStringLiteral("Οι δεξιότητες δεν διαβάστηκαν"));
+    static const QHash<QString, skills::Step::Kind> kinds = {
+        {QStringLiteral("quotient"), skills::Step::Kind::Quotient},
+        {QStringLiteral("product"), skills::Step::Kind::Product},
+        {QStringLiteral("difference"), skills::Step::Kind::Difference},
+        {QStringLiteral("back"), skills::Step::Kind::Back},
+        {QStringLiteral("help"), skills::Step::Kind::Help}};
+    skills::Tally tally;
+    QString current, name;
+    int dividend = 0, divisor = 0;
+    QList<skills::Step> steps;
+    const auto flush = [&] {
+        if (!current.isEmpty())
+            tally.add(skills::classify(dividend, divisor, steps), name);
+        steps.clear();
+    };
+    while (query.next()) {
+        const QString id = query.value(0).toString();
+        if (id != current) {
+            flush();
+            current = id;
+            name = query.value(1).toString();
+            dividend = query.value(2).toInt();
+            divisor = query.value(3).toInt();
+        }
+        skills::Step step;
+        // A digit without its values, or a step of no known kind, fits no
+        // digit of the pair: its exercise is then not counted.
+        const auto kind = kinds.constFind(query.value(4).toString());
+        step.kind = kind != kinds.cend() ? *kind : skills::Step::Kind::Product;
+        step.typed = query.value(5).isNull() ? -1 : query.value(5).toInt();
+        step.expected =
+            query.value(6).isNull() || kind == kinds.cend() ? -1 : query.value(6).toInt();
+        step.taken = query.value(7).toInt() != 0;
+        steps << step;
+    }
+    flush();
+    return tally;
 }
 
 ExerciseRecord TeacherStore::exercise(const QString& exerciseId) {

@@ -6,12 +6,14 @@
 #include "CsvFile.h"
 #include "PupilExercisesModel.h"
 #include "ReplayPanel.h"
+#include "SkillsPanel.h"
 #include "WeeklyChart.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -75,6 +78,14 @@ QString suggestedPath(QString name) {
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QDir(QDir(documents).exists() ? documents : QDir::homePath()).filePath(name);
+}
+
+QLabel* headingLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
 }
 
 const QString choosePupilFirst = QStringLiteral("Διαλέξτε πρώτα έναν μαθητή στον πίνακα.");
@@ -228,7 +239,27 @@ void TeacherWindow::createPages() {
     auto* hint = new QLabel(QStringLiteral("Διπλό κλικ ή Enter σε έναν μαθητή δείχνει τις "
                                            "ασκήσεις του. Κλικ σε μια στήλη ταξινομεί."),
                             classPage);
-    classLayout->addWidget(classView);
+    // Under the table, the class's most frequent mistakes beside its skills.
+    auto* classSplit = new QSplitter(Qt::Vertical, classPage);
+    classView->setParent(classSplit);
+    classSplit->addWidget(classView);
+    auto* classLower = new QSplitter(Qt::Horizontal, classSplit);
+    const QString classTitle = QStringLiteral("Τα πιο συχνά λάθη της τάξης");
+    auto* classWords = new QWidget(classLower);
+    classSkillsPanel = new SkillsPanel(classTitle, classLower);
+    auto* classWordsLayout = new QVBoxLayout(classWords);
+    classWordsLayout->setContentsMargins(0, 0, 0, 0);
+    classWordsLayout->addWidget(headingLabel(classTitle, classWords));
+    classWordsLayout->addWidget(classSkillsPanel->sentencesLabel());
+    classWordsLayout->addStretch(1);
+    classLower->addWidget(classWords);
+    classLower->addWidget(classSkillsPanel);
+    classLower->setStretchFactor(0, 3);
+    classLower->setStretchFactor(1, 1);
+    classSplit->addWidget(classLower);
+    classSplit->setStretchFactor(0, 3);
+    classSplit->setStretchFactor(1, 1);
+    classLayout->addWidget(classSplit);
     classLayout->addWidget(hint);
     tabs->addTab(classPage, QStringLiteral("Η τάξη"));
 
@@ -241,20 +272,38 @@ void TeacherWindow::createPages() {
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     pupilTitle->setFont(bold);
     auto* split = new QSplitter(Qt::Vertical, pupilPage);
-    exerciseView = makeTable(split, exerciseRows, QStringLiteral("Οι ασκήσεις του μαθητή"));
+    exerciseFilter = new ExerciseFilter(this);
+    exerciseFilter->setSourceModel(exerciseRows);
+    exerciseView = makeTable(split, exerciseFilter, QStringLiteral("Οι ασκήσεις του μαθητή"));
+    exerciseView->setSortingEnabled(true);
+    exerciseView->sortByColumn(PupilExercisesModel::When, Qt::DescendingOrder);
+    // Rows as close as their text allows, so the list shows as many as fit.
+    exerciseView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     exerciseView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     exerciseView->horizontalHeader()->setSectionResizeMode(PupilExercisesModel::Mistakes,
                                                            QHeaderView::Stretch);
-    chartView = new QChartView(split);
+    chartView = new QChartView(pupilPage);
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setAccessibleName(QStringLiteral("Η πρόοδος του μαθητή ανά εβδομάδα"));
     chartView->setMinimumHeight(WeeklyChart::minimumHeight(font()));
+    // The chart, and beside it the pupil's skills.
+    auto* lower = new QSplitter(Qt::Horizontal, split);
+    chartView->setParent(lower);
+    lower->addWidget(chartView);
+    pupilSkillsPanel = new SkillsPanel(QStringLiteral("Τα πιο συχνά λάθη του μαθητή"), lower);
+    lower->addWidget(pupilSkillsPanel);
+    lower->setStretchFactor(0, 3);
+    lower->setStretchFactor(1, 1);
     split->addWidget(exerciseView);
-    split->addWidget(chartView);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    split->addWidget(lower);
+    // The list takes every height the window has beyond the chart's own.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
     pupilLayout->addWidget(pupilTitle);
-    pupilLayout->addWidget(split);
+    // The pupil's most frequent mistakes in words, read first.
+    pupilLayout->addWidget(pupilSkillsPanel->sentencesLabel());
+    pupilLayout->addLayout(createExerciseFilters(pupilPage));
+    pupilLayout->addWidget(split, 1);
     auto* replayHint = new QLabel(
         QStringLiteral("Διπλό κλικ ή Enter σε μια άσκηση την ξαναδείχνει στον πίνακα."), pupilPage);
     pupilLayout->addWidget(replayHint);
@@ -281,6 +330,68 @@ void TeacherWindow::createPages() {
         tabs->setCurrentIndex(2);
         replayPanel->playButton()->setFocus();
     });
+}
+
+QHBoxLayout* TeacherWindow::createExerciseFilters(QWidget* page) {
+    auto* row = new QHBoxLayout;
+    auto* kindLabel = new QLabel(QStringLiteral("Ασκήσεις:"), page);
+    mistakeChoice = new QComboBox(page);
+    mistakeChoice->setAccessibleName(QStringLiteral("Ποιες ασκήσεις"));
+    const QList<QPair<QString, ExerciseFilter::Mistake>> kinds = {
+        {QStringLiteral("όλες"), ExerciseFilter::Mistake::Any},
+        {QStringLiteral("με κάποιο λάθος"), ExerciseFilter::Mistake::Some},
+        {QStringLiteral("με πολύ μεγάλο πηλίκο"), ExerciseFilter::Mistake::TooLarge},
+        {QStringLiteral("με πολύ μικρό πηλίκο"), ExerciseFilter::Mistake::TooSmall},
+        {QStringLiteral("με λάθος 0 στο πηλίκο"), ExerciseFilter::Mistake::RefusedQuotient},
+        {QStringLiteral("με λάθη γινομένου"), ExerciseFilter::Mistake::Product},
+        {QStringLiteral("με λάθη διαφοράς"), ExerciseFilter::Mistake::Difference}};
+    for (const auto& [text, kind] : kinds)
+        mistakeChoice->addItem(text, int(kind));
+    kindLabel->setBuddy(mistakeChoice);
+    unfinishedOnly = new QCheckBox(QStringLiteral("που δεν τελείωσαν"), page);
+    withHelpOnly = new QCheckBox(QStringLiteral("με Βοήθεια"), page);
+    auto* longerLabel = new QLabel(QStringLiteral("πάνω από"), page);
+    longerThan = new QSpinBox(page);
+    longerThan->setRange(0, 3600);
+    longerThan->setSingleStep(10);
+    longerThan->setSuffix(QStringLiteral(" δευτ."));
+    longerThan->setSpecialValueText(QStringLiteral("όσο κι αν κράτησαν"));
+    longerThan->setAccessibleName(QStringLiteral("Ασκήσεις που κράτησαν πάνω από τόσα "
+                                                 "δευτερόλεπτα"));
+    longerLabel->setBuddy(longerThan);
+    for (QWidget* w : std::initializer_list<QWidget*>{kindLabel, mistakeChoice, unfinishedOnly,
+                                                      withHelpOnly, longerLabel, longerThan})
+        row->addWidget(w);
+    row->addStretch(1);
+    const auto changed = [this] {
+        exerciseFilter->setMistake(ExerciseFilter::Mistake(mistakeChoice->currentData().toInt()));
+        exerciseFilter->setUnfinishedOnly(unfinishedOnly->isChecked());
+        exerciseFilter->setWithHelpOnly(withHelpOnly->isChecked());
+        exerciseFilter->setLongerThan(longerThan->value());
+        updatePupilTitle();
+    };
+    connect(mistakeChoice, &QComboBox::currentIndexChanged, this, changed);
+    connect(unfinishedOnly, &QCheckBox::toggled, this, changed);
+    connect(withHelpOnly, &QCheckBox::toggled, this, changed);
+    connect(longerThan, &QSpinBox::valueChanged, this, changed);
+    return row;
+}
+
+void TeacherWindow::updatePupilTitle() {
+    if (pupilId.isEmpty())
+        return;
+    const int all = exerciseRows->rowCount();
+    const int shown = exerciseFilter->rowCount();
+    const QString count =
+        all == 1 ? QStringLiteral("1 άσκηση") : QStringLiteral("%1 ασκήσεις").arg(all);
+    pupilTitle->setText(
+        exerciseFilter->narrowed()
+            ? QStringLiteral("%1 — %2 από %3, %4")
+                  .arg(selectedPupilName())
+                  .arg(shown)
+                  .arg(all)
+                  .arg(period().label())
+            : QStringLiteral("%1 — %2, %3").arg(selectedPupilName(), count, period().label()));
 }
 
 void TeacherWindow::complain(const QString& text) {
@@ -341,9 +452,17 @@ void TeacherWindow::refresh() {
         complain(e.text);
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Τάξη %1, %2: %3 μαθητές.")
-                                 .arg(currentClass(), period().label())
-                                 .arg(classRows->rowCount()));
+    try {
+        classSkillsPanel->setTally(store.skills(currentClass(), QString(), period()), true);
+    } catch (const StoreError& e) {
+        classSkillsPanel->clear(e.text);
+    }
+    statusBar()->showMessage(
+        QStringLiteral("Τάξη %1, %2: %3.")
+            .arg(currentClass(), period().label(),
+                 classRows->rowCount() == 1
+                     ? QStringLiteral("1 μαθητής")
+                     : QStringLiteral("%1 μαθητές").arg(classRows->rowCount())));
     for (int r = 0; r < classRows->rowCount(); ++r)
         if (classRows->rows()[r].id == keep) {
             classView->selectRow(r);
@@ -354,6 +473,7 @@ void TeacherWindow::refresh() {
     exerciseRows->setRows({});
     pupilTitle->setText(QStringLiteral("Διαλέξτε έναν μαθητή στον πίνακα της τάξης."));
     chartView->setChart(WeeklyChart::make({}, QString()));
+    pupilSkillsPanel->clear(QString());
 }
 
 QString TeacherWindow::selectedPupilName() const {
@@ -375,14 +495,13 @@ void TeacherWindow::showPupil(const QString& id) {
         chartView->setChart(
             WeeklyChart::make(store.weeks(id, period()), QStringLiteral("Πρόοδος ανά εβδομάδα")));
         delete old;
+        pupilSkillsPanel->setTally(store.skills(currentClass(), id, period()), false);
+        replayPanel->setPupilMedians(store.stepMedians(id, period()));
     } catch (const StoreError& e) {
         complain(e.text);
         return;
     }
-    pupilTitle->setText(QStringLiteral("%1 — %2 ασκήσεις, %3")
-                            .arg(name)
-                            .arg(exerciseRows->rowCount())
-                            .arg(period().label()));
+    updatePupilTitle();
     chartView->setAccessibleDescription(
         QStringLiteral("Οι ασκήσεις και τα λάθη του μαθητή %1 ανά εβδομάδα").arg(name));
 }
@@ -396,20 +515,11 @@ void TeacherWindow::showExercise(const QString& id) {
 }
 
 bool TeacherWindow::exportCsv(const QString& path) {
-    QList<QStringList> rows;
-    QStringList header;
-    for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
-        header << ClassTableModel::headerText(c);
-    rows << header;
-    // In the order the table shows.
-    for (const PupilSummary& row : classRows->rows()) {
-        QStringList cells;
-        for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
-            cells << ClassTableModel::cellText(row, c);
-        rows << cells;
-    }
+    // In the order the table shows, with the report's notes on what is counted.
+    ClassReport table;
+    table.rows = classRows->rows();
     QString error;
-    if (!CsvFile::write(path, rows, &error)) {
+    if (!CsvFile::write(path, table.tableRows(), &error)) {
         complain(error);
         return false;
     }

@@ -7,6 +7,10 @@
 #include <QMainWindow>
 
 class ClassTableModel;
+class ExerciseFilter;
+class QCheckBox;
+class QHBoxLayout;
+class QSpinBox;
 class Feedback;
 class PupilExercisesModel;
 class QChartView;
@@ -16,6 +20,7 @@ class QLabel;
 class QTabWidget;
 class QTableView;
 class ReplayPanel;
+class SkillsPanel;
 
 // The teacher's window: the class and the period chosen above, and three
 // pages: the class at a glance, one pupil's exercises and chart, and the
@@ -36,9 +41,16 @@ public:
     QTableView* exerciseTable() const { return exerciseView; }
     ClassTableModel& classModel() const { return *classRows; }
     PupilExercisesModel& exerciseModel() const { return *exerciseRows; }
+    ExerciseFilter& exerciseFilterModel() const { return *exerciseFilter; }
+    QComboBox* mistakeFilter() const { return mistakeChoice; }
+    QCheckBox* unfinishedFilter() const { return unfinishedOnly; }
+    QCheckBox* helpFilter() const { return withHelpOnly; }
+    QSpinBox* lengthFilter() const { return longerThan; }
     QChartView* chart() const { return chartView; }
     ReplayPanel& replay() const { return *replayPanel; }
     QTabWidget* pages() const { return tabs; }
+    SkillsPanel& classSkills() const { return *classSkillsPanel; }
+    SkillsPanel& pupilSkills() const { return *pupilSkillsPanel; }
 
     Period period() const;
     QString currentClass() const;
@@ -61,6 +73,8 @@ private:
     void createMenus();
     void createFilters();
     void createPages();
+    QHBoxLayout* createExerciseFilters(QWidget* page);
+    void updatePupilTitle();
     void fillClasses(const QString& preferred);
     void choosePeriod(int index);
     void complain(const QString& text);
@@ -78,7 +92,14 @@ private:
     QLabel* pupilTitle;
     QTableView* exerciseView;
     PupilExercisesModel* exerciseRows;
+    ExerciseFilter* exerciseFilter;
+    QComboBox* mistakeChoice;
+    QCheckBox* unfinishedOnly;
+    QCheckBox* withHelpOnly;
+    QSpinBox* longerThan;
     QChartView* chartView;
     ReplayPanel* replayPanel;
+    SkillsPanel* classSkillsPanel;
+    SkillsPanel* pupilSkillsPanel;
     QString pupilId;
 };

@@ -27,6 +27,11 @@ private Q_SLOTS:
     void unusableStoreWritesNothingButKeepsTheExercise();
     void damagedPageEndsTheRecordForTheRun();
     void offTouchesNoFile();
+    void stepsReachTheOutboxAsTheyCome();
+    void underWayOfALiveRunWaitsOfAnEndedOneIsSent();
+    void setAsideIsKeptNotSent();
+    void storeConfigurationChanged_data();
+    void storeConfigurationChanged();
 };
 
 namespace {
@@ -293,6 +298,159 @@ void TestRecordWriter::offTouchesNoFile() {
     QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+}
+
+int outboxValue(const QString& file, const QString& sql) {
+    return count(file, sql.toUtf8().constData());
+}
+
+// The exercise under way is in the outbox after each step, marked as under way
+// and so not sent while this run lives; the finished one replaces it and goes.
+void TestRecordWriter::stepsReachTheOutboxAsTheyCome() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    ExerciseRecord r = sampleRecord();
+    const QList<StepRecord> steps = r.steps;
+    const QString outbox = options(dir).outboxFile;
+    for (int n = 1; n <= steps.size(); ++n) {
+        r.steps = steps.mid(0, n);
+        r.finished = false;
+        writer.keepUnderWay(r);
+        QTRY_COMPARE(outboxValue(outbox, QStringLiteral("SELECT count(*) FROM outbox WHERE run IS "
+                                                        "NOT NULL AND json_array_length(record, "
+                                                        "'$.steps') = %1")
+                                             .arg(n)),
+                     1);
+    }
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), 0);
+    r.finished = true;
+    writer.submit(r);
+    QTRY_COMPARE(stored.size(), 1);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM step"), steps.size());
+    QCOMPARE(count(file, "SELECT finished FROM exercise"), 1);
+    QCOMPARE(count(outbox.toUtf8().constData(), "SELECT count(*) FROM outbox"), 0);
+    // A run that ended with nothing under way leaves no key behind.
+    QCOMPARE(QDir(runsFolderOf(outbox)).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// Two runs left an exercise under way each: one still lives (its lock held),
+// the other was killed (its lock file left, nobody holding it). The next start
+// sends the killed run's exercise as unfinished, and leaves the living one's.
+void TestRecordWriter::underWayOfALiveRunWaitsOfAnEndedOneIsSent() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString outboxFile = options(dir).outboxFile;
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    ExerciseRecord living = sampleRecord();
+    ExerciseRecord killed = sampleRecord();
+    living.finished = killed.finished = false;
+    RunLock livingRun;
+    {
+        Outbox earlier(QStringLiteral("earlier"));
+        QVERIFY(earlier.open(outboxFile));
+        QVERIFY(livingRun.take(runsFolderOf(outboxFile)));
+        QVERIFY(earlier.putUnderWay(living, writer.storeKey(), livingRun.run()));
+        RunLock killedRun;
+        QVERIFY(killedRun.take(runsFolderOf(outboxFile)));
+        QVERIFY(earlier.putUnderWay(killed, writer.storeKey(), killedRun.run()));
+        // Ends as a killed process does: the lock goes, its file stays.
+    }
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    QTRY_COMPARE(stored.size(), 1);
+    QCOMPARE(stored[0][0].toUuid(), killed.id);
+    QTest::qWait(300);
+    QCOMPARE(stored.size(), 1);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise WHERE finished = 0"), 1);
+    QCOMPARE(outboxValue(outboxFile, QStringLiteral("SELECT count(*) FROM outbox WHERE id = '%1'")
+                                         .arg(living.id.toString(QUuid::WithoutBraces))),
+             1);
+    QCOMPARE(QDir(runsFolderOf(outboxFile)).entryList(QDir::Files).size(), 1);
+}
+
+void TestRecordWriter::setAsideIsKeptNotSent() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString outboxFile = options(dir).outboxFile;
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    const ExerciseRecord aside = sampleRecord();
+    const ExerciseRecord sent = sampleRecord();
+    {
+        Outbox earlier(QStringLiteral("earlier"));
+        QVERIFY(earlier.open(outboxFile));
+        QVERIFY(earlier.put(aside, writer.storeKey()));
+        QVERIFY(earlier.put(sent, writer.storeKey()));
+        QVERIFY(earlier.setAside(aside.id, QStringLiteral("ο μαθητής αφαιρέθηκε")));
+        QVERIFY(!earlier.setAside(QUuid::createUuid(), QStringLiteral("καμία τέτοια")));
+        QCOMPARE(earlier.count(writer.storeKey()), 1);
+    }
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    QTRY_COMPARE(stored.size(), 1);
+    QCOMPARE(stored[0][0].toUuid(), sent.id);
+    QVERIFY(writer.finish());
+    Outbox after(QStringLiteral("after"));
+    QVERIFY(after.open(outboxFile));
+    const auto entries = after.entries();
+    QVERIFY(entries);
+    QCOMPARE(entries->size(), 1);
+    QCOMPARE(entries->at(0).asideReason, QStringLiteral("ο μαθητής αφαιρέθηκε"));
+    QCOMPARE(entries->at(0).pupilName, aside.pupilName);
+}
+
+// Exercises kept under a store's key that has changed since: the same file
+// under another name goes to it; another store's, or a name that never reached
+// a store, stays in the outbox.
+void TestRecordWriter::storeConfigurationChanged_data() {
+    QTest::addColumn<QString>("earlierKey"); // "link", "other" or "never"
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("the same file by a link") << "link" << true;
+    QTest::newRow("another class record") << "other" << false;
+    QTest::newRow("a name that never reached a store") << "never" << false;
+}
+
+void TestRecordWriter::storeConfigurationChanged() {
+    QFETCH(QString, earlierKey);
+    QFETCH(bool, sent);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString other = dir.filePath(QStringLiteral("other.sqlite"));
+    {
+        // Both files made as the program makes them.
+        RecordStore a(QStringLiteral("a"));
+        QVERIFY(a.openSqlite(file));
+        RecordStore b(QStringLiteral("b"));
+        QVERIFY(b.openSqlite(other));
+    }
+    QVERIFY(QFile::link(file, dir.filePath(QStringLiteral("link.sqlite"))));
+    const QString key =
+        earlierKey == QLatin1String("link")
+            ? QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("link.sqlite"))
+        : earlierKey == QLatin1String("other") ? QStringLiteral("sqlite:") + other
+                                               : QStringLiteral("postgresql:service='lab-tpyo'");
+    const QString outboxFile = options(dir).outboxFile;
+    {
+        Outbox earlier(QStringLiteral("earlier"));
+        QVERIFY(earlier.open(outboxFile));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(earlier.put(sampleRecord(), key));
+    }
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    if (sent)
+        QTRY_COMPARE(stored.size(), 3);
+    else
+        QTest::qWait(500);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), sent ? 3 : 0);
+    QCOMPARE(count(other, "SELECT count(*) FROM exercise"), 0);
+    QCOMPARE(count(outboxFile.toUtf8().constData(), "SELECT count(*) FROM outbox"), sent ? 0 : 3);
 }
 
 QTEST_GUILESS_MAIN(TestRecordWriter)

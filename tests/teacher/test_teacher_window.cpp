@@ -12,6 +12,7 @@
 #include "RecordStore.h"
 #include "ReplayBoard.h"
 #include "ReplayPanel.h"
+#include "SkillsPanel.h"
 #include "TeacherStore.h"
 #include "TeacherWindow.h"
 #include "WeeklyChart.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -32,10 +34,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -213,6 +217,143 @@ private Q_SLOTS:
         QCOMPARE(shownDifferences(replay.board()), differences);
     }
 
+    // Άννα's three exercises narrowed by the filters above her list, and sorted
+    // by any column.
+    void pupilsListFilteredAndSorted_data() {
+        QTest::addColumn<int>("mistake");
+        QTest::addColumn<bool>("unfinished");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<int>("longer");
+        QTest::addColumn<QStringList>("pairs");
+        QTest::newRow("all, newest first")
+            << 0 << false << false << 0 << QStringList{"96 : 4", "1881 : 209", "84 : 7"};
+        QTest::newRow("with some mistake")
+            << 1 << false << false << 0 << QStringList{"96 : 4", "1881 : 209", "84 : 7"};
+        QTest::newRow("too large") << 2 << false << false << 0 << QStringList{"84 : 7"};
+        QTest::newRow("too small") << 3 << false << false << 0 << QStringList{"1881 : 209"};
+        QTest::newRow("a refused 0") << 4 << false << false << 0 << QStringList{"96 : 4"};
+        QTest::newRow("product") << 5 << false << false << 0 << QStringList{"84 : 7"};
+        QTest::newRow("difference") << 6 << false << false << 0 << QStringList{"1881 : 209"};
+        QTest::newRow("unfinished") << 0 << true << false << 0 << QStringList{"96 : 4"};
+        QTest::newRow("with Help") << 0 << false << true << 0 << QStringList{"84 : 7"};
+        QTest::newRow("longer than 45 s") << 0 << false << false << 45 << QStringList{"1881 : 209"};
+        QTest::newRow("longer than 30 s, a mistake")
+            << 1 << false << false << 30 << QStringList{"1881 : 209", "84 : 7"};
+        QTest::newRow("nothing") << 3 << true << false << 0 << QStringList{};
+    }
+    void pupilsListFilteredAndSorted() {
+        QFETCH(int, mistake);
+        QFETCH(bool, unfinished);
+        QFETCH(bool, help);
+        QFETCH(int, longer);
+        QFETCH(QStringList, pairs);
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        activateRow(window.classTable(), 0);
+        window.mistakeFilter()->setCurrentIndex(mistake);
+        window.unfinishedFilter()->setChecked(unfinished);
+        window.helpFilter()->setChecked(help);
+        window.lengthFilter()->setValue(longer);
+        const auto shown = [&] {
+            QStringList out;
+            QAbstractItemModel* m = window.exerciseTable()->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                out << m->index(r, PupilExercisesModel::Pair).data().toString();
+            return out;
+        };
+        QCOMPARE(shown(), pairs);
+        // Sorted by the time taken, then by the pair, each both ways.
+        if (pairs.size() == 3 && mistake == 0) {
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Time);
+            QCOMPARE(shown(), (QStringList{"96 : 4", "84 : 7", "1881 : 209"}));
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Time);
+            QCOMPARE(shown(), (QStringList{"1881 : 209", "84 : 7", "96 : 4"}));
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Pair);
+            QCOMPARE(shown(), (QStringList{"84 : 7", "96 : 4", "1881 : 209"}));
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Mistakes);
+            // 96 : 4 one mistake, 84 : 7 two, 1881 : 209 three.
+            QCOMPARE(shown(), (QStringList{"96 : 4", "84 : 7", "1881 : 209"}));
+            // The replay opens the row under the cursor, whatever the order.
+            activateRow(window.exerciseTable(), 0);
+            QCOMPARE(window.replay().board().record().dividend, 96);
+        }
+    }
+
+    // The replay goes to the first mistake and to each pause three times the
+    // pupil's own median for its kind of step, both marked on its time line;
+    // an unfinished exercise says the pupil left it, and when.
+    void replayJumpsAndSaysWhenLeft() {
+        ExerciseRecord e1 = fixture::exercises().first();
+        // E1's steps come every 1.5 s; the pupil waits 10 s more before the tenth.
+        for (int i = 9; i < e1.steps.size(); ++i)
+            e1.steps[i].ms += 10000;
+        ReplayPanel panel(nullptr);
+        panel.setPupilMedians({{int(StepRecord::Kind::Quotient), 1500},
+                               {int(StepRecord::Kind::Product), 1500},
+                               {int(StepRecord::Kind::Difference), 1500}});
+        panel.showExercise(e1);
+        QCOMPARE(panel.mistakeSteps(), (QList<int>{0, 6}));
+        QCOMPARE(panel.longPauses(), QList<int>{9});
+        QVERIFY(!panel.titleText().contains(QStringLiteral("δεν τελείωσε")));
+        panel.toFirstMistake();
+        QCOMPARE(panel.board().position(), 1);
+        panel.toNextPause();
+        QCOMPARE(panel.board().position(), 9);
+        const QString said = panel.timeline()->accessibleDescription();
+        QVERIFY2(said.contains(QStringLiteral("πρώτο λάθος στα 1,5 δευτ.")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("μεγάλη παύση 11,5 δευτ.")), qPrintable(said));
+        // Without the pupil's medians, no pause is called long.
+        panel.setPupilMedians({});
+        QVERIFY(panel.longPauses().isEmpty());
+
+        // E3, 96 : 4, left after 30 s.
+        const ExerciseRecord left = fixture::exercises().at(2);
+        QVERIFY(!left.finished);
+        panel.showExercise(left);
+        QVERIFY2(
+            panel.titleText().contains(
+                QStringLiteral(
+                    "δεν τελείωσε: ο μαθητής την άφησε στις %1, μετά από 30 δευτερόλεπτα")
+                    .arg(left.endedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")))),
+            qPrintable(panel.titleText()));
+    }
+
+    // The pupil's and the class's skills, from the fixture's steps: E1 (84 : 7,
+    // 2 too large at 8 : 7, then 5 for 1 × 7) and E3 (a 0 refused at 9 : 4) are
+    // read; E2's steps, written without its product and difference, are not.
+    void skillsOfThePupilAndTheClass() {
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        activateRow(window.classTable(), 0);
+        const QString pupil = window.pupilSkills().sentencesText();
+        QVERIFY2(pupil.contains(QStringLiteral("Κανένα λάθος δεν επαναλαμβάνεται")),
+                 qPrintable(pupil));
+        QVERIFY2(pupil.contains(QStringLiteral("1 άσκηση με βήματα που δε διαβάζονται δε "
+                                               "μετρήθηκε")),
+                 qPrintable(pupil));
+        QStringList rows;
+        QTableWidget* table = window.pupilSkills().table();
+        for (int r = 0; r < table->rowCount(); ++r)
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(table->item(r, 0)->text(), table->item(r, 1)->text(),
+                             table->item(r, 2)->text());
+        QCOMPARE(rows.value(0), QStringLiteral("Ψηφίο πηλίκου, μονοψήφιος διαιρέτης 50 2"));
+        QVERIFY2(rows.contains(QStringLiteral("Τα πρώτα ψηφία του διαιρετέου 0 1")),
+                 qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains(QStringLiteral("Προπαίδεια του 1 0 1")), qPrintable(rows.join('|')));
+        // The class: Ζωή of Ε1 is not in it; Βασίλης's steps are not readable.
+        QVERIFY(window.classSkills().table()->rowCount() >= table->rowCount());
+        QVERIFY(window.classSkills().sentencesText().contains(QStringLiteral("δε μετρήθηκαν")));
+        // Another period: nothing.
+        window.periodChoice()->setCurrentIndex(3);
+        window.fromDay()->setDate(QDate(2026, 11, 1));
+        window.toDay()->setDate(QDate(2026, 11, 7));
+        QCOMPARE(window.classSkills().table()->rowCount(), 0);
+        QVERIFY(window.classSkills().sentencesText().contains(QStringLiteral("Καμία άσκηση")));
+    }
+
     // At its least height, a chart of a term's weeks (their labels upright)
     // keeps both axes' titles whole: Qt Charts cuts a title longer than its
     // axis to "…".
@@ -269,7 +410,7 @@ private Q_SLOTS:
                                     "s.exercise_id WHERE e.pupil_id = ?"));
         left.addBindValue(anna);
         QVERIFY(left.exec() && left.next());
-        QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 19 : 0);
+        QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 20 : 0);
     }
 
     // The Pupils menu as a teacher works it: the names typed into the program's
@@ -376,7 +517,7 @@ private Q_SLOTS:
                                      "s.exercise_id WHERE e.pupil_id = ?"));
         steps.addBindValue(anna);
         QVERIFY(steps.exec() && steps.next());
-        QCOMPARE(steps.value(0).toInt(), expected.size() == 2 ? 0 : 19);
+        QCOMPARE(steps.value(0).toInt(), expected.size() == 2 ? 0 : 20);
     }
 
     // One pupil's records, every step of theirs and nothing of another's, to the
