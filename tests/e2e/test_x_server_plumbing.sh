@@ -18,20 +18,27 @@ held=$xvfb_display held_pid=$xvfb_pid
 [ "$(tr -dc 0-9 <"/tmp/.X$held-lock")" = "$held_pid" ] || fail "no lock of :$held names its server"
 echo "another server holds :$held"
 
-# A second test of the same range, in a shell of its own.
+# Whether the lock of display $1 names the process $2: another suite may take
+# the number as soon as it is free, so only our server's lock must be gone.
+lock_names() { [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$1-lock")" = "$2" ]; }
+
+# A second test of the same range, in a shell of its own; its server's pid in
+# $work/second.pid.
 second() { # range wait-seconds
     TMPDIR=$work VELMORA_TEST_DISPLAYS=$1 VELMORA_TEST_DISPLAY_WAIT=$2 bash -c '
         set -euo pipefail
         . "$1/x_server.sh"
         start_x_server 320x240x24
-        echo "took $xvfb_display"
-        stop_x_server' _ "$here" 2>&1
+        echo "took $xvfb_display" >&3
+        echo "$xvfb_pid" >"$2"
+        stop_x_server' _ "$here" "$work/second.pid" 3>&1 2>&1
 }
 
 out=$(second "$held-$((held + 1))" 60) || fail "no display beside :$held: $out"
 [ "$out" = "took $((held + 1))" ] || fail "the range $held-$((held + 1)) gave: $out"
 echo "  a range holding :$held and :$((held + 1)): $out"
-[ ! -e "/tmp/.X$((held + 1))-lock" ] || fail "the lock of :$((held + 1)) is left after its server stopped"
+! lock_names $((held + 1)) "$(cat "$work/second.pid")" ||
+    fail "the lock of :$((held + 1)) is left after its server stopped"
 
 status=0
 out=$(second "$held-$held" 2) || status=$?
@@ -45,7 +52,7 @@ waiting=$!
 sleep 3
 running_pid "$waiting" || fail "the second test did not wait: $(cat "$work/waiting.log")"
 stop_x_server
-[ ! -e "/tmp/.X$held-lock" ] || fail "the lock of :$held is left after its server stopped"
+! lock_names "$held" "$held_pid" || fail "the lock of :$held is left after its server stopped"
 wait "$waiting" || fail "the waiting test failed: $(cat "$work/waiting.log")"
 [ "$(cat "$work/waiting.log")" = "took $held" ] || fail "the waiting test: $(cat "$work/waiting.log")"
 echo "  :$held given back while another test waited: it took it"

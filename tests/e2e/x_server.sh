@@ -93,6 +93,10 @@ running_pid() { # pid
 stop_ours() { # pid [signal]
     [ -n "$1" ] || return 0
     [ "$(process_field "$1" 2)" = "$$" ] && kill "-${2:-TERM}" "$1" 2>/dev/null
+    # A trapped signal ends a wait early; the process is waited for until it has gone.
+    while running_pid "$1" && [ "$(process_field "$1" 2)" = "$$" ]; do
+        wait "$1" 2>/dev/null || sleep 0.05
+    done
     wait "$1" 2>/dev/null || true
 }
 
@@ -107,23 +111,26 @@ display_held() { # number
     [ -d "/proc/$pid" ]
 }
 
+# Whether the server on display $1, which holds its lock, takes clients: its
+# socket made since it was started, and a client that connects (where xdotool
+# is installed). No signal is waited for: the SIGUSR1 a server sends its parent
+# comes again at every reset, and a late one from the server stopped before
+# would pass for this one's.
+x_server_answers() { # number
+    [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$1-lock")" = "$xvfb_pid" ] || return 1
+    # Not older than the server: file times move in clock ticks, so the same one may hold both.
+    [ -S "/tmp/.X11-unix/X$1" ] && ! [ "$work/x_started" -nt "/tmp/.X11-unix/X$1" ] || return 1
+    ! command -v xdotool >/dev/null || DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1
+}
+
 # Xvfb on display $1; answers 1 where another server took the number first.
-# The server tells its parent it is ready with SIGUSR1 where that signal comes
-# to it ignored, as xinit and xvfb-run wait for it; it says so again at every
-# reset (its last client gone), so the handler stays for the whole script.
-x_ready=
-trap 'x_ready=1' USR1
 try_x_server() { # number WIDTHxHEIGHTxDEPTH
     local _
-    x_ready=
-    (
-        trap '' USR1
-        exec Xvfb ":$1" -screen 0 "$2" -nolisten tcp
-    ) 2>"$work/xvfb.log" &
+    : >"$work/x_started"
+    Xvfb ":$1" -screen 0 "$2" -nolisten tcp 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 300); do
-        if [ -n "$x_ready" ] && running_pid "$xvfb_pid" &&
-            [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$1-lock")" = "$xvfb_pid" ]; then
+        if x_server_answers "$1"; then
             xvfb_display=$1
             export DISPLAY=":$1"
             return 0
