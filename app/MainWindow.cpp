@@ -180,6 +180,7 @@ MainWindow::MainWindow(Feedback& feedback)
     setTabOrder();
     nameForScreenReaders();
     watchFocusAndDrags();
+    tellMenusReached();
 
     lesson = std::make_unique<Engine>(*boardElements, *this, feedback, dir1Path);
     // Each button's event, then what it changed told to a screen reader.
@@ -248,6 +249,16 @@ void MainWindow::watchScreenReader() {
     auto* watch = new ScreenReaderWatch(this);
     connect(watch, &ScreenReaderWatch::changed, this, &MainWindow::screenReaderRunning);
     connect(ui.MnuAllDigitKeysItem, &QAction::triggered, this, [this] { tickedForReader = false; });
+}
+
+void MainWindow::greetPupil(const QString& name) {
+    if (name.isEmpty())
+        return;
+    ui.Cmd_start->setAccessibleDescription(QStringLiteral("Καλή δουλειά, %1.").arg(name));
+    // Said once: from the first Start on, Start is Start.
+    connect(
+        ui.Cmd_start, &QPushButton::clicked, this,
+        [this] { ui.Cmd_start->setAccessibleDescription(QString()); }, Qt::SingleShotConnection);
 }
 
 void MainWindow::screenReaderRunning(bool runs) {
@@ -623,6 +634,54 @@ void MainWindow::watchFocusAndDrags() {
     for (QAction* top : bar->actions())
         connect(top->menu(), &QMenu::aboutToShow, this, noteFocus);
     connect(qApp, &QApplication::focusChanged, this, noteFocus);
+}
+
+namespace {
+// An item as a reader says it: its words, and for a tickable one whether it is ticked.
+QString spokenItem(const QAction* item) {
+    QString text = item->text();
+    text.remove(QLatin1Char('&'));
+    if (item->isCheckable())
+        text += item->isChecked() ? QStringLiteral(", επιλεγμένο")
+                                  : QStringLiteral(", μη επιλεγμένο");
+    return text;
+}
+} // namespace
+
+// Qt tells AT-SPI of a menu reached from the menu bar with Right (or Left) before
+// the menu is on the screen, and of the item a submenu's Escape goes back to not
+// at all: Orca said the window behind, or nothing. Both are told as a notice.
+void MainWindow::tellMenusReached() {
+    QMenuBar* bar = menuBar();
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        // Shown while another menu of the bar was open a moment ago: reached by an arrow.
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            menuSwitched = menuOpenedAt.isValid() && menuOpenedAt.elapsed() < 300;
+            announcedMenu = menu;
+        });
+        connect(menu, &QMenu::aboutToHide, this, [this] { menuOpenedAt.start(); });
+        connect(menu, &QMenu::hovered, this, [this, menu](QAction* item) {
+            if (!menuSwitched || announcedMenu != menu)
+                return;
+            menuSwitched = false;
+            QString title = menu->title();
+            title.remove(QLatin1Char('&'));
+            boardElements->narrator().tell(title + QStringLiteral(": ") + spokenItem(item));
+        });
+        for (QAction* inner : menu->actions()) {
+            QMenu* submenu = inner->menu();
+            if (!submenu)
+                continue;
+            // Closed by Escape, the parent stays open on the submenu's item.
+            connect(submenu, &QMenu::aboutToHide, this, [this, menu, inner] {
+                QTimer::singleShot(0, this, [this, menu, inner] {
+                    if (menu->isVisible() && menu->activeAction() == inner)
+                        boardElements->narrator().tell(spokenItem(inner));
+                });
+            });
+        }
+    }
 }
 
 void MainWindow::chooseAllDigitKeys(bool on) {

@@ -4,7 +4,9 @@
 #include "LessonWindow.h"
 #include "SetupElements.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -46,6 +48,10 @@ public:
 
     // What the pupil is asked now, in words for a screen reader.
     QString currentQuestion() const;
+
+    // The pupil named in the class record's window: a screen reader hears once,
+    // with Start as the window opens, who is working.
+    void greetPupil(const QString& name);
 
     // A screen reader started or stopped (the desktop's word on the bus).
     void screenReaderRunning(bool runs);
@@ -107,6 +113,7 @@ private:
     void setTabOrder();
     void nameForScreenReaders();
     void watchFocusAndDrags();
+    void tellMenusReached();
     void watchScreenReader();
     void tellReaderKeysOnce();
     void Form_Load();
@@ -160,4 +167,9 @@ private:
     bool rulesTold = false;
     // Where the focus was when the about window opened.
     QPointer<QWidget> focusBeforeAbout;
+    // When a menu of the bar last closed, and whether the one shown since was
+    // reached from it by an arrow and is still to be told.
+    QElapsedTimer menuOpenedAt;
+    bool menuSwitched = false;
+    QPointer<QMenu> announcedMenu;
 };

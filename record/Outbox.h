@@ -29,9 +29,15 @@ public:
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
 
+    // Opens the file, making it (0600, in folders of 0700) where there is none.
+    // A file SQLite cannot read whole is not obeyed: it is moved aside, kept as
+    // it was under the name `<file>.damaged-<UTC time>`, a new outbox is begun
+    // and every entry still readable in the old one is carried over; notice()
+    // then says so, once, to the one that mended it.
     bool open(const QString& file);
     bool isOpen() const;
     QString errorMessage() const { return error_; }
+    QString notice() const { return notice_; }
 
     // One transaction around several puts; false when it could not begin or end.
     bool begin();
@@ -81,9 +87,13 @@ public:
     std::optional<QList<Entry>> entries();
 
 private:
+    bool readsWhole(const QString& file);
+    int carryOver(const QString& damaged, const QString& file);
+
     QString connectionName_;
     QSqlDatabase db_;
     QString error_;
+    QString notice_;
 };
 
 // Holds a run's key for as long as the process lives: an exclusive lock on a

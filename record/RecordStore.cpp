@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -76,6 +78,49 @@ bool soundSqliteHeader(const QByteArray& header) {
     const unsigned encoding = byte(56) << 24 | byte(57) << 16 | byte(58) << 8 | byte(59);
     return pageSizeSound && (byte(18) == 1 || byte(18) == 2) && (byte(19) == 1 || byte(19) == 2) &&
            byte(21) == 64 && byte(22) == 32 && byte(23) == 32 && encoding <= 3;
+}
+
+// The tables the record's own schema makes, read from it.
+const QStringList& ownTables() {
+    static const QStringList tables = [] {
+        QStringList names;
+        QFile schema(QStringLiteral(":/record/record-schema.sql"));
+        if (schema.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression create(
+                QStringLiteral("CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?\"?(\\w+)"),
+                QRegularExpression::CaseInsensitiveOption);
+            auto it = create.globalMatch(QString::fromUtf8(schema.readAll()));
+            while (it.hasNext())
+                names << it.next().captured(1).toLower();
+        }
+        return names;
+    }();
+    return tables;
+}
+
+// The tables of a SQLite file, looked at through a connection that cannot
+// write; nothing when it cannot be read so (the opening then says why).
+std::optional<QStringList> tablesOf(const QString& file, const QString& connection) {
+    std::optional<QStringList> tables;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        // Immutable: no lock taken, no -wal or -shm made beside another's file.
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QLatin1String("?mode=ro&immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', "
+                                      "'view', 'trigger')"))) {
+                tables = QStringList();
+                while (q.next())
+                    tables->append(q.value(0).toString());
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return tables;
 }
 
 } // namespace
@@ -215,6 +260,22 @@ bool RecordStore::openSqlite(const QString& file) {
                 QStringLiteral("Το αρχείο %1 δεν είναι βάση SQLite· μένει όπως είναι.").arg(file));
         if (!header.isEmpty() && !soundSqliteHeader(header))
             return fail(Failure::ForThisRun, damagedText(file));
+        // A file with any table of another program's is never written, not even
+        // its journal mode: looked at without the right to write first.
+        if (!header.isEmpty()) {
+            if (const auto tables = tablesOf(file, connectionName_ + QLatin1String("-look"))) {
+                QStringList foreign;
+                for (const QString& table : *tables)
+                    if (!table.startsWith(QLatin1String("sqlite_")) &&
+                        !ownTables().contains(table.toLower()))
+                        foreign << table;
+                if (!foreign.isEmpty())
+                    return fail(Failure::ForThisRun,
+                                QStringLiteral("Το αρχείο %1 έχει πίνακες άλλου προγράμματος (%2)· "
+                                               "δεν είναι αρχείο της τάξης και μένει όπως είναι.")
+                                    .arg(file, foreign.join(QLatin1String(", "))));
+            }
+        }
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(file);
@@ -278,6 +339,19 @@ bool RecordStore::openPostgres(const QString& connection, const QString& name) {
 
 bool RecordStore::prepareSchema() {
     const QStringList tables = db_.tables();
+    if (!isPostgres(db_)) {
+        // A file of the user's: nothing in it but the record's own tables.
+        QStringList foreign;
+        for (const QString& table : tables)
+            if (!table.startsWith(QLatin1String("sqlite_")) &&
+                !ownTables().contains(table.toLower()))
+                foreign << table;
+        if (!foreign.isEmpty())
+            return fail(Failure::ForThisRun,
+                        QStringLiteral("Το αρχείο %1 έχει πίνακες άλλου προγράμματος (%2)· δεν "
+                                       "είναι αρχείο της τάξης και μένει όπως είναι.")
+                            .arg(storeName_, foreign.join(QLatin1String(", "))));
+    }
     if (!tables.contains(QLatin1String("schema_version"))) {
         const bool empty = std::none_of(tables.cbegin(), tables.cend(), [](const QString& t) {
             return t == QLatin1String("pupil") || t == QLatin1String("exercise") ||

@@ -175,7 +175,10 @@ void ClassReport::paintChartPage(QPainter& painter, int page) const {
         const PupilSummary& row = rows[index];
         QGraphicsScene scene;
         QChart* chart = WeeklyChart::make(
-            weeks[index], QStringLiteral("Πρόοδος: %1 (%2 ασκήσεις)").arg(row.name).arg(row.begun));
+            weeks[index],
+            QStringLiteral("Πρόοδος: %1 (%2)")
+                .arg(row.name, row.begun == 1 ? QStringLiteral("1 άσκηση")
+                                              : QStringLiteral("%1 ασκήσεις").arg(row.begun)));
         scene.addItem(chart);
         // Laid out at screen size, so its fonts and margins have the proportions
         // of the window's chart, then drawn to its place on the page.

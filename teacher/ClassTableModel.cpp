@@ -15,6 +15,33 @@ void ClassTableModel::setRows(QList<PupilSummary> rows) {
     sort(sortColumn, sortOrder);
 }
 
+void ClassTableModel::setComparison(const QList<PupilSummary>& rows, const QString& label) {
+    beginResetModel();
+    before.clear();
+    for (const PupilSummary& row : rows)
+        before.insert(row.id, row);
+    beforeLabel = label;
+    endResetModel();
+}
+
+QString ClassTableModel::changeText(const PupilSummary& then, const PupilSummary& now, int column) {
+    if (column == Name || column == LastDay)
+        return {};
+    double a = sortKey(then, column).toDouble(), b = sortKey(now, column).toDouble();
+    if (column == RightFirstTime) {
+        if (!then.quotientPlaces || !now.quotientPlaces)
+            return {};
+        a *= 100;
+        b *= 100;
+    }
+    if (column == MedianTime && (then.medianSeconds < 0 || now.medianSeconds < 0))
+        return {};
+    const long change = std::lround(b) - std::lround(a);
+    if (change == 0)
+        return QStringLiteral("0");
+    return change > 0 ? QStringLiteral("+%1").arg(change) : QStringLiteral("−%1").arg(-change);
+}
+
 int ClassTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(summaries.size());
 }
@@ -188,16 +215,31 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= summaries.size())
         return {};
     const PupilSummary& row = summaries.at(index.row());
+    const auto then = before.constFind(row.id);
+    const QString change =
+        then != before.cend() ? changeText(*then, row, index.column()) : QString();
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(row, index.column());
+        if (change.isEmpty())
+            return displayText(row, index.column());
+        return QStringLiteral("%1 (%2)").arg(displayText(row, index.column()), change);
+    case Qt::ToolTipRole:
+        if (then == before.cend() || index.column() == Name)
+            return {};
+        return QStringLiteral("%1: %2").arg(beforeLabel,
+                                            displayText(*then, index.column()).isEmpty()
+                                                ? QStringLiteral("—")
+                                                : displayText(*then, index.column()));
     case Qt::TextAlignmentRole:
         return index.column() == Name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                       : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::AccessibleTextRole: {
         const QString text = displayText(row, index.column());
-        return QStringLiteral("%1: %2").arg(spokenHeaderText(index.column()),
-                                            text.isEmpty() ? QStringLiteral("κανένα") : text);
+        QString said = QStringLiteral("%1: %2").arg(
+            spokenHeaderText(index.column()), text.isEmpty() ? QStringLiteral("κανένα") : text);
+        if (!change.isEmpty())
+            said += QStringLiteral(", αλλαγή %1 από %2").arg(change, beforeLabel);
+        return said;
     }
     case Qt::UserRole:
         return row.id;

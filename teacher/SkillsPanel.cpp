@@ -59,7 +59,34 @@ void SkillsPanel::clear(const QString& why) {
     shares->setRowCount(0);
 }
 
+void SkillsPanel::setComparison(const skills::Tally& before) {
+    shares->setColumnCount(4);
+    shares->setHorizontalHeaderItem(3, new QTableWidgetItem(QStringLiteral("Αλλαγή")));
+    shares->horizontalHeaderItem(3)->setToolTip(
+        QStringLiteral("Η αλλαγή του «σωστά με την πρώτη» από την άλλη περίοδο, σε μονάδες "
+                       "στα εκατό."));
+    shares->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    const QList<skills::Tally::Share> then = before.shares();
+    for (int r = 0; r < shares->rowCount(); ++r) {
+        QString text = QStringLiteral("νέα");
+        for (const skills::Tally::Share& s : then)
+            if (skills::skillName(s.skill) == shares->item(r, 0)->text()) {
+                const long change = std::lround(100.0 * shownRight[r] / shownTries[r]) -
+                                    std::lround(100.0 * s.right / s.tries);
+                text = change > 0   ? QStringLiteral("+%1").arg(change)
+                       : change < 0 ? QStringLiteral("−%1").arg(-change)
+                                    : QStringLiteral("0");
+            }
+        auto* item = new QTableWidgetItem(text);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        shares->setItem(r, 3, item);
+    }
+}
+
 void SkillsPanel::setTally(const skills::Tally& tally, bool forClass) {
+    shares->setColumnCount(3);
+    shownRight.clear();
+    shownTries.clear();
     QStringList lines = forClass ? tally.classSentences() : tally.pupilSentences();
     if (lines.isEmpty())
         lines << (tally.exercises() == 0
@@ -75,6 +102,8 @@ void SkillsPanel::setTally(const skills::Tally& tally, bool forClass) {
     shares->setRowCount(static_cast<int>(list.size()));
     for (int r = 0; r < list.size(); ++r) {
         const skills::Tally::Share& s = list[r];
+        shownRight << s.right;
+        shownTries << s.tries;
         const QStringList cells{skills::skillName(s.skill), percent(s), QString::number(s.tries)};
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);

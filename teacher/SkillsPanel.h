@@ -21,6 +21,9 @@ public:
     // forClass: the sentences say how many pupils, and whose example.
     void setTally(const skills::Tally& tally, bool forClass);
     void clear(const QString& why);
+    // After setTally: each skill's change from another period's, in a column
+    // of its own ("+5"), until the next setTally.
+    void setComparison(const skills::Tally& before);
 
     QString sentencesText() const;
     QLabel* sentencesLabel() const { return sentences; }
@@ -32,4 +35,6 @@ public:
 private:
     QLabel* sentences;
     QTableWidget* shares;
+    QList<int> shownRight;
+    QList<int> shownTries;
 };

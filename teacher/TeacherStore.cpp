@@ -20,16 +20,31 @@ namespace {
 
 // A statement prepared and run with its values bound in order; a failure
 // becomes a StoreError that says what could not be done.
+// A store that did not answer in time (a table locked by another program,
+// a statement cut by its timeout) is said so in Greek, the store's own words after.
+QString failure(const QString& doing, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    // SQLite's SQLITE_BUSY and SQLITE_LOCKED; PostgreSQL's lock_not_available
+    // and query_canceled.
+    if (code == QLatin1String("5") || code == QLatin1String("6") ||
+        code == QLatin1String("55P03") || code == QLatin1String("57014"))
+        return QStringLiteral("%1: η αποθήκη δεν απάντησε εγκαίρως, γιατί άλλο πρόγραμμα κρατά "
+                              "κλειδωμένους τους πίνακές της. Δοκιμάστε ξανά σε λίγο. "
+                              "λεπτομέρειες: %2")
+            .arg(doing, error.text());
+    return QStringLiteral("%1: %2").arg(doing, error.text());
+}
+
 QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& values,
               const QString& doing) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw StoreError(QStringLiteral("%1: %2").arg(doing, query.lastError().text()));
+        throw StoreError(failure(doing, query.lastError()));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw StoreError(QStringLiteral("%1: %2").arg(doing, query.lastError().text()));
+        throw StoreError(failure(doing, query.lastError()));
     return query;
 }
 
@@ -184,7 +199,19 @@ const char* const periodExercises = R"(
 } // namespace
 
 TeacherStore::TeacherStore(QSqlDatabase database)
-    : db(std::move(database)), isPostgres(db.driverName() == QLatin1String("QPSQL")) {}
+    : db(std::move(database)), isPostgres(db.driverName() == QLatin1String("QPSQL")) {
+    setTimeouts(10000, 60000);
+}
+
+// SQLite waits its connection's busy timeout (5 s) for a lock; PostgreSQL
+// would wait for ever behind a locked table, so the session says how long.
+void TeacherStore::setTimeouts(int lockMs, int statementMs) {
+    if (!isPostgres || !db.isOpen())
+        return;
+    QSqlQuery set(db);
+    set.exec(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, lockMs)));
+    set.exec(QStringLiteral("SET statement_timeout = %1").arg(std::max(1, statementMs)));
+}
 
 TeacherStore::Access TeacherStore::access() {
     QSqlQuery query(db);
@@ -405,6 +432,29 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
     return rows;
 }
 
+QString TeacherStore::changeMark() {
+    QString mark;
+    if (!isPostgres) {
+        QSqlQuery version = run(db, QStringLiteral("PRAGMA data_version"), {},
+                                QStringLiteral("Η αποθήκη δεν διαβάστηκε"));
+        if (version.next())
+            mark = version.value(0).toString() + QLatin1Char('/');
+    }
+    // An exercise kept step by step changes its end and its steps as the pupil works.
+    QSqlQuery recent = run(db, QStringLiteral(R"(
+        SELECT count(*), max(e.started_at), max(e.ended_at),
+               (SELECT count(*) FROM step s JOIN exercise r ON r.id = s.exercise_id
+                WHERE r.started_at >= ?)
+        FROM exercise e WHERE e.started_at >= ?)"),
+                           {Period{QDate::currentDate().addDays(-1), {}}.fromText(),
+                            Period{QDate::currentDate().addDays(-1), {}}.fromText()},
+                           QStringLiteral("Η αποθήκη δεν διαβάστηκε"));
+    if (recent.next())
+        for (int i = 0; i < 4; ++i)
+            mark += recent.value(i).toString() + QLatin1Char('/');
+    return mark;
+}
+
 QHash<int, qint64> TeacherStore::stepMedians(const QString& pupilId, const Period& period) {
     QSqlQuery query = run(db, QStringLiteral(R"(
         SELECT s.exercise_id, s.kind, s.ms FROM step s JOIN exercise e ON e.id = s.exercise_id
@@ -536,11 +586,29 @@ QString TeacherStore::checkedName(const QString& name, QString* reason) {
     return check.accepted() ? check.name : QString();
 }
 
+// A name the class has already is said in Greek before the store's own
+// refusal, whose text is the database's English.
+void TeacherStore::refuseTakenName(const QString& pupilClass, const QString& name,
+                                   const QString& exceptId) {
+    QSqlQuery query =
+        run(db,
+            QStringLiteral("SELECT count(*) FROM pupil WHERE class = ? AND name = ? "
+                           "AND id <> ?"),
+            {pupilClass, name, exceptId}, QStringLiteral("Τα ονόματα της τάξης δεν διαβάστηκαν"));
+    if (query.next() && query.value(0).toInt() > 0)
+        throw StoreError(QStringLiteral("Η τάξη %1 έχει ήδη μαθητή με το όνομα «%2». Διαλέξτε "
+                                        "ένα άλλο όνομα, για παράδειγμα με το αρχικό του "
+                                        "επωνύμου.")
+                             .arg(pupilClass, name));
+}
+
 QString TeacherStore::addPupil(const QString& pupilClass, const QString& name) {
     QString reason;
     const QString checked = checkedName(name, &reason);
     if (checked.isEmpty())
         throw StoreError(reason);
+    // An empty id, not a null one: "id <> NULL" would match no row.
+    refuseTakenName(pupilClass, checked, QStringLiteral(""));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     run(db, QStringLiteral("INSERT INTO pupil (id, class, name, added_at) VALUES (?, ?, ?, ?)"),
         {id, pupilClass, checked, recordTimeText(QDateTime::currentDateTimeUtc())},
@@ -553,6 +621,10 @@ void TeacherStore::renamePupil(const QString& pupilId, const QString& name) {
     const QString checked = checkedName(name, &reason);
     if (checked.isEmpty())
         throw StoreError(reason);
+    QSqlQuery owner = run(db, QStringLiteral("SELECT class FROM pupil WHERE id = ?"), {pupilId},
+                          QStringLiteral("Ο μαθητής δεν διαβάστηκε"));
+    if (owner.next())
+        refuseTakenName(owner.value(0).toString(), checked, pupilId);
     run(db, QStringLiteral("UPDATE pupil SET name = ? WHERE id = ?"), {checked, pupilId},
         QStringLiteral("Το όνομα δεν άλλαξε (υπάρχει ίσως ήδη στην τάξη)"));
 }

@@ -91,6 +91,11 @@ public:
     QList<PupilSummary> classTable(const QString& pupilClass, const Period& period);
     QList<ExerciseSummary> exercises(const QString& pupilId, const Period& period);
     QList<WeekSummary> weeks(const QString& pupilId, const Period& period);
+    // A short text that changes when exercises are added or change: the
+    // window compares it every few seconds. Cheap on either store: SQLite's
+    // data_version, then the exercises of the last day through their index.
+    QString changeMark();
+
     // The pupil's median time (ms) before a step, for each kind of step
     // (StepRecord::Kind as int), over the period's exercises.
     QHash<int, qint64> stepMedians(const QString& pupilId, const Period& period);
@@ -118,11 +123,17 @@ public:
     // A name as the record takes it, trimmed; empty with a Greek reason when refused.
     static QString checkedName(const QString& name, QString* reason);
 
+    // How long a statement waits for a lock, and runs at most, in ms (on
+    // PostgreSQL; SQLite's connection has its busy timeout). 10 s and 60 s
+    // from the start.
+    void setTimeouts(int lockMs, int statementMs);
+
     bool postgres() const { return isPostgres; }
     QSqlDatabase& database() { return db; }
 
 private:
     QString weekStart() const;
+    void refuseTakenName(const QString& pupilClass, const QString& name, const QString& exceptId);
     QString soundExercise() const;
     QString nowText() const;
 

@@ -4,6 +4,7 @@
 #include "Period.h"
 #include "TeacherStore.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 class ClassTableModel;
@@ -17,6 +18,8 @@ class QChartView;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QMenu;
+class QTimer;
 class QTabWidget;
 class QTableView;
 class ReplayPanel;
@@ -53,28 +56,52 @@ public:
     SkillsPanel& pupilSkills() const { return *pupilSkillsPanel; }
 
     Period period() const;
+    // The period compared with, when the box is ticked.
+    Period comparePeriod() const;
+    QCheckBox* compareChoice() const { return compareBox; }
+    QDateEdit* compareFromDay() const { return compareFrom; }
+    QDateEdit* compareToDay() const { return compareTo; }
+    QLabel* pupilComparisonLabel() const { return pupilComparison; }
     QString currentClass() const;
     QString currentPupilId() const { return pupilId; }
 
     void showPupil(const QString& id);
     void showExercise(const QString& id);
     void refresh();
+    // F5: the class, the pupil and the chart read again, the selection and the
+    // lists' places kept.
+    void refreshKeepingPlace();
+    // What the timer does every few seconds: reads again when the store has
+    // changed, unless the teacher is typing, scrolling or has a menu or a
+    // window open; answers whether it read. (A change seen then is read at a
+    // later tick.)
+    bool refreshIfChanged();
+    void setRefreshInterval(int ms);
+    // The teacher's last key, click or turn of the wheel was this long ago.
+    bool teacherBusy() const;
 
     bool exportCsv(const QString& path);
     bool exportReport(const QString& path);
     bool exportPupilRecords(const QString& path);
+    // The chosen pupil's page for the parents, with the note in the settings.
+    bool exportSheet(const QString& path);
     // To the shown class, unless another is named.
     void addPupil(const QString& name, QString pupilClass = {});
     void renamePupil(const QString& name);
     // After the teacher's confirmation in Greek, unless told it was given.
     void removePupil(bool confirmed = false);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createMenus();
+    void toggleMenus();
     void createFilters();
     void createPages();
     QHBoxLayout* createExerciseFilters(QWidget* page);
     void updatePupilTitle();
+    QString comparisonText(const QString& id);
     void fillClasses(const QString& preferred);
     void choosePeriod(int index);
     void complain(const QString& text);
@@ -102,4 +129,14 @@ private:
     SkillsPanel* classSkillsPanel;
     SkillsPanel* pupilSkillsPanel;
     QString pupilId;
+    QString chartFigures;
+    bool altAlone = false;
+    QCheckBox* compareBox;
+    QDateEdit* compareFrom;
+    QDateEdit* compareTo;
+    QLabel* pupilComparison;
+    QTimer* newsTimer;
+    QString seenMark;
+    QElapsedTimer sinceInput;
+    QList<QPair<int, QMenu*>> menuLetters;
 };

@@ -10,6 +10,7 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace WeeklyChart {
 
@@ -41,6 +42,31 @@ QList<Bucket> buckets(const QList<WeekSummary>& weeks) {
         sums.refusedDifferenceDigits += week.refusedDifferenceDigits;
     }
     return out;
+}
+
+QString figures(const QList<WeekSummary>& weeks) {
+    const QList<Bucket> bars = buckets(weeks);
+    if (bars.isEmpty())
+        return QStringLiteral("Καμία άσκηση στην περίοδο.");
+    const bool byMonth = weeks.size() > 53;
+    QStringList parts;
+    for (const Bucket& b : bars) {
+        const WeekSummary& s = b.sums;
+        const int mistakes = s.tooLarge + s.tooSmall + s.refusedQuotientDigits +
+                             s.refusedProductDigits + s.refusedDifferenceDigits;
+        QString text =
+            QStringLiteral("%1 %2: %3")
+                .arg(byMonth ? QStringLiteral("μήνας") : QStringLiteral("εβδομάδα"), b.label,
+                     s.exercises == 1 ? QStringLiteral("1 άσκηση")
+                                      : QStringLiteral("%1 ασκήσεις").arg(s.exercises));
+        if (s.quotientPlaces)
+            text += QStringLiteral(", %1% σωστά με την πρώτη")
+                        .arg(std::lround(100.0 * s.rightFirstTime / s.quotientPlaces));
+        text +=
+            mistakes == 1 ? QStringLiteral(", 1 λάθος") : QStringLiteral(", %1 λάθη").arg(mistakes);
+        parts << text;
+    }
+    return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
 QChart* make(const QList<WeekSummary>& weeks, const QString& title) {

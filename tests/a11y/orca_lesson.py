@@ -300,6 +300,25 @@ def main():
                   "the question after the bring-down is heard within 1 s of its showing (%r)"
                   % brought)
 
+        # The menus by the keyboard: one reached with Right is told with its item,
+        # and so is the item an Escape out of the speed submenu goes back to.
+        press("F10")
+        speech.wait_quiet()
+        press("Right")
+        check(speech.wait_for(keys[-1][0], "Ρυθμίσεις: Τυχαίοι Αριθμοί", seconds=10),
+              "Orca said the menu reached with Right and its item")
+        speech.wait_quiet()
+        press("Down", "Down")
+        speech.wait_quiet()
+        press("Right")
+        speech.wait_quiet()
+        press("Escape")
+        check(speech.wait_for(keys[-1][0], "Ταχύτητα προγράμματος", seconds=10),
+              "Orca said the item Escape went back to")
+        speech.wait_quiet()
+        press("Escape", "Escape")
+        speech.wait_quiet()
+
         # The about window, from the menus by the keyboard, and back.
         press("F10", "Right", "Right", "Down", "Return")
         check(speech.wait_for(keys[-1][0], "Αφιερώνεται", seconds=30),

@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 
 class ScreenReaderText : public QObject {
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void waitsServeOnlyAReader();
     void questionAgain();
     void rulesOnce();
+    void whoIsWorking();
+    void menusReached();
 };
 
 namespace {
@@ -519,6 +523,55 @@ void ScreenReaderText::rulesOnce() {
     QCOMPARE(flagSays(),
              QStringLiteral("Διαιρετέος 96, διαιρέτης 8. ") + MainWindow::flagDescription);
     QCOMPARE(t.ui().Txt_info1->accessibleDescription(), MainWindow::spokenRules);
+}
+
+// The pupil named in the class record's window hears once who is working, with
+// Start as the window opens.
+void ScreenReaderText::whoIsWorking() {
+    Tutor t;
+    const auto startSays = [&t] {
+        return QAccessible::queryAccessibleInterface(t.ui().Cmd_start)
+            ->text(QAccessible::Description);
+    };
+    QCOMPARE(startSays(), QStringLiteral("Έναρξη"));
+    t.window.greetPupil(QStringLiteral("Μαρία"));
+    QCOMPARE(startSays(), QStringLiteral("Καλή δουλειά, Μαρία."));
+    QCOMPARE(t.ui().Cmd_start->toolTip(), QStringLiteral("Έναρξη"));
+    t.begin(QStringLiteral("84"), QStringLiteral("7"));
+    t.type("1 7 1 2 41 0");
+    QCOMPARE(startSays(), QStringLiteral("Έναρξη"));
+}
+
+// A menu reached from another by an arrow is told with its item, and so is the
+// item an Escape out of a submenu goes back to.
+void ScreenReaderText::menusReached() {
+    Tutor t;
+    readerStarts();
+    QStringList told;
+    QObject::connect(&t.board().narrator(), &BoardNarrator::told, &t.window,
+                     [&told](const QString& text) { told << text; });
+    const QList<QAction*> bar = t.window.menuBar()->actions();
+    QMenu* program = bar[0]->menu();
+    QMenu* settings = bar[1]->menu();
+    program->popup(t.window.mapToGlobal(QPoint(0, 20)));
+    program->setActiveAction(program->actions().first());
+    QVERIFY(told.isEmpty()); // opened by F10, read by the reader itself
+    program->hide();
+    settings->popup(t.window.mapToGlobal(QPoint(60, 20)));
+    settings->setActiveAction(t.ui().MnuRandomItem);
+    QCOMPARE(told, QStringList{"Ρυθμίσεις: Τυχαίοι Αριθμοί, μη επιλεγμένο"});
+    settings->setActiveAction(t.ui().mnuCustomItem);
+    QCOMPARE(told.size(), 1); // the arrows within a menu are the reader's own
+    for (QAction* item : settings->actions())
+        if (item->menu()) {
+            settings->setActiveAction(item);
+            item->menu()->popup(t.window.mapToGlobal(QPoint(200, 60)));
+            item->menu()->hide();
+        }
+    QCoreApplication::sendPostedEvents();
+    QTest::qWait(10);
+    QCOMPARE(told.value(1), QStringLiteral("Ταχύτητα προγράμματος"));
+    settings->hide();
 }
 
 QTEST_MAIN(ScreenReaderText)

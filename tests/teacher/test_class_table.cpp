@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 class TestClassTable : public QObject {
@@ -315,6 +316,34 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(StoreError, pupils.classTable(QStringLiteral("Δ2"), {}));
     }
 
+    // A table locked by another program ends the teacher's statement with a
+    // Greek reason, instead of a wait for ever (a school's script's --csv).
+    void lockedTableTimesOut() {
+        if (!postgres)
+            QSKIP("PostgreSQL is not installed");
+        RecordStore owner(QStringLiteral("fixture-locker"));
+        QVERIFY2(owner.openPostgres(cluster->connection(QStringLiteral("postgres"))),
+                 qPrintable(owner.errorMessage()));
+        QSqlQuery lock(owner.database());
+        QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+        QVERIFY(lock.exec(QStringLiteral("LOCK TABLE exercise IN ACCESS EXCLUSIVE MODE")));
+        TeacherStore teacher = store(QStringLiteral("postgresql"));
+        teacher.setTimeouts(300, 5000);
+        QString said;
+        try {
+            teacher.classTable(QStringLiteral("Δ2"), {});
+        } catch (const StoreError& e) {
+            said = e.text;
+        }
+        teacher.setTimeouts(10000, 60000);
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY2(said.contains(QStringLiteral("η αποθήκη δεν απάντησε εγκαίρως")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("λεπτομέρειες: ")), qPrintable(said));
+        // The lock gone, the same store answers.
+        QCOMPARE(teacher.classTable(QStringLiteral("Δ2"), {}).size(), 3);
+    }
+
     // Last: these change the fixture.
     void namesAddedRenamedRemoved_data() {
         addStoreColumn();
@@ -329,6 +358,21 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), odd));
         QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), QString(41, 'x')));
         QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), "a\nb"));
+        s.renamePupil(id, QStringLiteral("Θάλεια"));
+        // A name taken in the class is refused in Greek, never in the store's English.
+        for (const auto& attempt : std::initializer_list<std::function<void()>>{
+                 [&] { s.renamePupil(id, QStringLiteral("Ζωή")); },
+                 [&] { s.addPupil(QStringLiteral("Ε1"), QStringLiteral("Ζωή")); }}) {
+            try {
+                attempt();
+                QFAIL("a taken name was accepted");
+            } catch (const StoreError& e) {
+                QVERIFY2(e.text.contains(QStringLiteral("έχει ήδη μαθητή με το όνομα «Ζωή»")),
+                         qPrintable(e.text));
+                QVERIFY2(!e.text.contains(QStringLiteral("UNIQUE")), qPrintable(e.text));
+            }
+        }
+        // Its own name again is no clash.
         s.renamePupil(id, QStringLiteral("Θάλεια"));
         QCOMPARE(s.pupils(QStringLiteral("Ε1")).size(), 2);
         QCOMPARE(s.pupils(QStringLiteral("Ε1")).at(1).second, QStringLiteral("Θάλεια"));

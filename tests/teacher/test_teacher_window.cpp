@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -278,6 +279,127 @@ private Q_SLOTS:
             activateRow(window.exerciseTable(), 0);
             QCOMPARE(window.replay().board().record().dividend, 96);
         }
+    }
+
+    // Two periods side by side: all days against 1 to 7 December, each figure
+    // with its change, in the class table and the pupil's view.
+    void twoPeriodsSideBySide() {
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.compareFromDay()->setDate(QDate(2026, 12, 1));
+        window.compareToDay()->setDate(QDate(2026, 12, 7));
+        window.compareChoice()->setChecked(true);
+        const auto cell = [&](int row, int column) {
+            return window.classModel().index(row, column).data().toString();
+        };
+        QCOMPARE(cell(0, ClassTableModel::Name), QStringLiteral("Άννα Παππά"));
+        QCOMPARE(cell(0, ClassTableModel::Begun), QStringLiteral("3 (+2)"));
+        QCOMPARE(cell(0, ClassTableModel::RightFirstTime), QStringLiteral("33 (−17)"));
+        QCOMPARE(cell(0, ClassTableModel::TooLarge), QStringLiteral("1 (0)"));
+        QCOMPARE(cell(1, ClassTableModel::MedianTime), QStringLiteral("30 (+10)"));
+        // No share in either period: no change to show.
+        QCOMPARE(cell(2, ClassTableModel::RightFirstTime), QString());
+        QCOMPARE(
+            window.classModel().index(0, ClassTableModel::Begun).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("από 01/12/2026 έως 07/12/2026: 1"));
+        activateRow(window.classTable(), 0);
+        const QString said = window.pupilComparisonLabel()->text();
+        QVERIFY2(said.contains(QStringLiteral("Άρχισε 1 → 3")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Σωστά με την πρώτη % 50 → 33")), qPrintable(said));
+        QVERIFY(window.pupilSkills().table()->columnCount() == 4);
+        // Unticked, the figures are the period's alone.
+        window.compareChoice()->setChecked(false);
+        QCOMPARE(cell(0, ClassTableModel::Begun), QStringLiteral("3"));
+        QVERIFY(window.pupilComparisonLabel()->isHidden());
+    }
+
+    // New exercises show by themselves, but not while the teacher is at the
+    // keys; F5 reads them at once.
+    void refreshesByItselfAndWithF5() {
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.setRefreshInterval(3600000); // the test calls what the timer calls
+        QVERIFY(!window.refreshIfChanged());
+        const auto annasBegun = [&] {
+            for (const PupilSummary& row : window.classModel().rows())
+                if (row.name == QStringLiteral("Άννα Παππά"))
+                    return row.begun;
+            return -1;
+        };
+        QCOMPARE(annasBegun(), 3);
+        const auto another = [&] {
+            const ExerciseRecord r = fixture::exercise(
+                QStringLiteral("Δ2"), QStringLiteral("Άννα Παππά"), QDate::currentDate(), 0, 50, 5,
+                true, 20, {{1, 1, 1}, {2, 0, 0}}, 0, 0, 0, 0, 0, 0);
+            return record->writeExercise(r) == RecordStore::Written::Written;
+        };
+        QVERIFY(another());
+        QVERIFY(window.refreshIfChanged());
+        QCOMPARE(annasBegun(), 4);
+        // The teacher presses a key: nothing moves under their hands for a while.
+        QVERIFY(another());
+        QTest::keyClick(window.classTable(), Qt::Key_Down);
+        QVERIFY(window.teacherBusy());
+        QVERIFY(!window.refreshIfChanged());
+        QCOMPARE(annasBegun(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.teacherBusy(), 10000);
+        QVERIFY(window.refreshIfChanged());
+        QCOMPARE(annasBegun(), 5);
+        QVERIFY(another());
+        QTest::keyClick(window.classTable(), Qt::Key_F5);
+        QCOMPARE(annasBegun(), 6);
+    }
+
+    // Every menu from the keyboard: F10 and Alt alone open the first and close
+    // it again; Alt and a menu's letter opens that one, on a Latin layout's
+    // key as on the Greek letter's.
+    void menusFromTheKeyboard_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("F10") << "F10"
+                             << "&Αρχείο";
+        QTest::newRow("Alt alone") << "Alt"
+                                   << "&Αρχείο";
+        QTest::newRow("Alt and A") << "Alt+A"
+                                   << "&Αρχείο";
+        QTest::newRow("Alt and M") << "Alt+M"
+                                   << "&Μαθητές";
+    }
+    void menusFromTheKeyboard() {
+        QFETCH(QString, keys);
+        QFETCH(QString, menu);
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+        const auto press = [&] {
+            if (keys == QLatin1String("F10")) {
+                QTest::keyClick(target, Qt::Key_F10);
+            } else if (keys == QLatin1String("Alt")) {
+                QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyRelease(target, Qt::Key_Alt);
+            } else {
+                QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyClick(target, keys.back().toLatin1(), Qt::AltModifier);
+                QTest::keyRelease(target, Qt::Key_Alt);
+            }
+        };
+        press();
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(open);
+        QCOMPARE(open->title(), menu);
+        if (keys == QLatin1String("F10")) {
+            // F10 again, on the open menu, closes it.
+            QTest::keyClick(open, Qt::Key_F10);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        }
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
     }
 
     // The replay goes to the first mistake and to each pause three times the
