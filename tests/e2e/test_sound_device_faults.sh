@@ -129,9 +129,8 @@ for row in "${rows[@]}"; do
     top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
 
     wait_for 20 "$row: the Start button is shown at start" start_shown
-    # Num Lock on, while the program is connected: the server starts afresh,
-    # Num Lock off, whenever its last client has gone.
-    xdotool key Num_Lock
+    # Num Lock on, once: the server (which never resets) keeps it for the rows after.
+    [ "$row" = "${rows[0]}" ] && xdotool key Num_Lock
     xdotool mousemove $((X + 122)) $((Y + 9)) click 1 # "Ρυθμίσεις" on the menu bar
     sleep 0.3
     xdotool key Down Down Down Right Down Down Return # the speed submenu: fast

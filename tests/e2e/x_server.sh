@@ -127,7 +127,11 @@ x_server_answers() { # number
 try_x_server() { # number WIDTHxHEIGHTxDEPTH
     local _
     : >"$work/x_started"
-    Xvfb ":$1" -screen 0 "$2" -nolisten tcp 2>"$work/xvfb.log" &
+    # -noreset: a server resets when its last client leaves, and a client that
+    # connects meanwhile is refused (one in some hundreds): the next program
+    # started would find no display. Without resets, the keyboard's locks (Num
+    # Lock) stay as the last program left them.
+    Xvfb ":$1" -screen 0 "$2" -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 300); do
         if x_server_answers "$1"; then
