@@ -4,13 +4,16 @@
 #include "ClassReport.h"
 #include "ClassTableModel.h"
 #include "CsvFile.h"
+#include "CsvSeparator.h"
 #include "ParentSheet.h"
 #include "PupilExercisesModel.h"
+#include "PupilRecordsSheet.h"
 #include "ReplayPanel.h"
 #include "SkillsPanel.h"
 #include "WeeklyChart.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -134,6 +137,7 @@ void TeacherWindow::createMenus() {
                             statusBar()->showMessage(
                                 QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
                     });
+    addCsvSeparatorMenu(file);
     file->addAction(
         QStringLiteral("&Αναφορά σε PDF…"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
             const QString path = QFileDialog::getSaveFileName(
@@ -833,11 +837,34 @@ bool TeacherWindow::exportCsv(const QString& path) {
     ClassReport table;
     table.rows = classRows->rows();
     QString error;
-    if (!CsvFile::write(path, table.tableRows(), &error)) {
+    if (!CsvFile::write(path, table.tableRows(), &error, CsvSeparator::remembered())) {
         complain(error);
         return false;
     }
     return true;
+}
+
+// The teacher's choice for every CSV file, kept for the next time.
+void TeacherWindow::addCsvSeparatorMenu(QMenu* file) {
+    QMenu* menu = file->addMenu(QStringLiteral("&Διαχωριστικό στα CSV"));
+    auto* group = new QActionGroup(menu);
+    const QChar chosen = CsvSeparator::remembered();
+    const auto choice = [&](const QString& text, QChar separator, const char* name) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setChecked(separator == chosen);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, separator] {
+            if (!CsvSeparator::remember(separator))
+                statusBar()->showMessage(
+                    QStringLiteral("Η επιλογή ισχύει ως το κλείσιμο: το «%1» δεν γράφεται.")
+                        .arg(CsvSeparator::settingsPath()));
+        });
+    };
+    choice(QStringLiteral("&Κόμμα (,)"), QLatin1Char(','), "csvComma");
+    choice(QStringLiteral("&Ερωτηματικό (;), για υπολογιστικά φύλλα στα ελληνικά"),
+           QLatin1Char(';'), "csvSemicolon");
 }
 
 bool TeacherWindow::exportReport(const QString& path) {
@@ -894,7 +921,8 @@ bool TeacherWindow::exportSheet(const QString& path) {
 bool TeacherWindow::exportPupilRecords(const QString& path) {
     QString error;
     try {
-        if (CsvFile::write(path, store.pupilRecords(pupilId), &error))
+        if (CsvFile::write(path, PupilRecordsSheet::greek(store.pupilRecords(pupilId)), &error,
+                           CsvSeparator::remembered()))
             return true;
     } catch (const StoreError& e) {
         error = e.text;

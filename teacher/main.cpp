@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassReport.h"
 #include "CsvFile.h"
+#include "CsvSeparator.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
 #include "ParentSheet.h"
@@ -63,7 +64,10 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
     }
     const ClassReport report =
         ClassReport::gather(store, pupilClass, Period{choices.from, choices.to});
-    if (!choices.csv.isEmpty() && !CsvFile::write(choices.csv, report.tableRows(), &error)) {
+    const QChar separator =
+        choices.csvSeparator.isNull() ? CsvSeparator::remembered() : choices.csvSeparator;
+    if (!choices.csv.isEmpty() &&
+        !CsvFile::write(choices.csv, report.tableRows(), &error, separator)) {
         say(error);
         return 1;
     }
