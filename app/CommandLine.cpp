@@ -8,7 +8,10 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +125,30 @@ QString VersionText(const QString& program) {
 }
 
 // Flushed here, since an error of a buffered write shows only then.
+namespace {
+
+// Not SIG_IGN: a handler is reset at exec, so the commands started from here
+// (ALSA's "| command" sinks among them) still end on a broken pipe as they expect.
+void brokenPipe(int) {}
+
+} // namespace
+
+void KeepStandardStreamsSafe() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+    struct sigaction action = {};
+    action.sa_handler = brokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 bool PrintText(std::FILE* stream, const QString& text) {
     errno = 0;
     const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;

@@ -26,6 +26,13 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
 
 // The parts the tutor's and the teacher's command lines share.
 
+// First thing in main: a reader that has gone (a sound command piped into that
+// exited, a logger that stopped reading the messages) costs only what was
+// written to it, never the program; and standard input, output or error that
+// the caller left closed are opened on /dev/null, so no file the program opens
+// takes their place and receives its messages.
+void KeepStandardStreamsSafe();
+
 // Names the program to Qt and to the desktop, with this build's version.
 void NameProgram(const QString& program, const QString& desktopFileName);
 // Qt's own options (-platform offscreen, -reverse ...) pass through untouched and unlisted.

@@ -17,6 +17,7 @@
 #endif
 
 int main(int argc, char* argv[]) {
+    KeepStandardStreamsSafe();
     // Before any window system is opened, so --help and --version work without a display.
     StartChoices choices;
     if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv, choices))

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassReport.h"
+#include "CommandLine.h"
 #include "CsvFile.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
@@ -57,6 +58,7 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
 } // namespace
 
 int main(int argc, char* argv[]) {
+    KeepStandardStreamsSafe();
     TeacherChoices choices;
     if (const std::optional<int> exitCode = AnswerTeacherCommandLine(argc, argv, choices))
         return *exitCode;
