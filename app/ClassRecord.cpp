@@ -7,9 +7,11 @@
 #include "RecordWriter.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTimer>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
@@ -74,28 +76,71 @@ void ClassRecord::start() {
 
 namespace {
 int terminatePipe[2] = {-1, -1};
+constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
-void onTerminate(int) {
-    const char byte = 1;
+void onTerminate(int signal) {
+    const char byte = char(signal);
     (void)!::write(terminatePipe[1], &byte, 1);
 }
+
+// Who ends the program after a signal: the lesson's thread, back in its event
+// loop, or the watcher, when that thread waits in a cue or a pause.
+enum Ender { Nobody, LessonThread, Watcher };
+std::atomic<int> ender{Nobody};
+std::atomic<bool> signalled{false};
+// How long the lesson's thread gets to come back to its event loop before the
+// watcher ends the program itself, and how long the store then gets: within
+// the second a session's end allows.
+constexpr auto backToTheLoop = std::chrono::milliseconds(150);
+constexpr auto storeAfterSignal = std::chrono::milliseconds(700);
 } // namespace
 
 void ClassRecord::quitOnTerminate() {
-    if (!writer_ || terminatePipe[0] >= 0 || ::pipe2(terminatePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (!writer_ || terminatePipe[0] >= 0 || ::pipe2(terminatePipe, O_CLOEXEC) != 0)
         return;
-    auto* notifier = new QSocketNotifier(terminatePipe[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [] {
+    RecordWriter* writer = writer_.get();
+    watcher_ = std::thread([writer] {
         char byte = 0;
-        (void)!::read(terminatePipe[0], &byte, 1);
-        QCoreApplication::exit(0);
+        while (::read(terminatePipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        if (byte == 0)
+            return; // the record ends without a signal
+        signalled = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        const auto until = std::chrono::steady_clock::now() + backToTheLoop;
+        while (ender.load() == Nobody && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        int nobody = Nobody;
+        if (!ender.compare_exchange_strong(nobody, Watcher))
+            return;
+        // The lesson's thread is held in a cue or a pause: the exercise under way
+        // is kept from here, and the program ends without it.
+        writer->endNow(storeAfterSignal);
+        ::_exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (const int signal : endingSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+void ClassRecord::stopWatching() {
+    if (!watcher_.joinable())
+        return;
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : endingSignals)
+        sigaction(signal, &action, nullptr);
+    const char byte = 0;
+    (void)!::write(terminatePipe[1], &byte, 1);
+    watcher_.join();
+    ::close(terminatePipe[0]);
+    ::close(terminatePipe[1]);
+    terminatePipe[0] = terminatePipe[1] = -1;
 }
 
 void ClassRecord::startWriter() {
@@ -127,6 +172,7 @@ void ClassRecord::turnOff() {
         engine_->setListener(nullptr);
     listener_.reset();
     writer_->finish();
+    stopWatching();
     writer_.reset();
     settings_.store = RecordSettings::Store::Off;
 }
@@ -141,12 +187,26 @@ void ClassRecord::listenTo(Engine& engine) {
         [this, writer](const ExerciseRecord& record) {
             startWriter();
             writer->submit(record);
+        },
+        [this, writer](const ExerciseRecord& record) {
+            startWriter();
+            writer->keepUnderWay(record);
         });
     engine_ = &engine;
     engine.setListener(listener_.get());
 }
 
+LessonListener* ClassRecord::listener() const {
+    return listener_.get();
+}
+
 bool ClassRecord::finish() {
+    if (watcher_.joinable()) {
+        int nobody = Nobody;
+        if (!ender.compare_exchange_strong(nobody, LessonThread) && ender.load() == Watcher)
+            for (;;) // the watcher ends the program
+                ::pause();
+    }
     if (engine_)
         engine_->setListener(nullptr);
     engine_ = nullptr;
@@ -155,5 +215,8 @@ bool ClassRecord::finish() {
         return true;
     // A run shorter than the writer's delay still sends what waits from before.
     startWriter();
-    return writer_->finish();
+    const bool ended =
+        writer_->finish(signalled ? storeAfterSignal : std::chrono::milliseconds(2000));
+    stopWatching();
+    return ended;
 }

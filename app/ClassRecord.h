@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <thread>
 
 class ClassRecordListener;
+class LessonListener;
 class Engine;
 class RecordWriter;
 
@@ -50,10 +52,15 @@ public:
     // Starts hearing the lesson, once a pupil is named. finish() tells the engine
     // to stop; call it while the engine is still there.
     void listenTo(Engine& engine);
+    // What listenTo gave the engine (null before, or while the record is off).
+    LessonListener* listener() const;
 
-    // While the record is on, SIGTERM and SIGHUP (the session ending) end the
-    // event loop as the window's exit would, without its question, so that
-    // finish() runs. Off, the signals keep their default.
+    // While the record is on, SIGTERM and SIGHUP (the session ending), SIGINT and
+    // SIGQUIT (a terminal's keys) end the event loop as the window's exit would,
+    // without its question, so that finish() runs, within the second. Where the
+    // lesson's thread waits in a cue or a pause then, a thread of its own keeps
+    // the exercise under way as unfinished and ends the program. Off, the
+    // signals keep their default.
     void quitOnTerminate();
 
     // The exercise under way is kept as unfinished, then the writer has about 2 s
@@ -65,6 +72,7 @@ private:
     static constexpr int writerDelay = 500; // ms
     void start();
     void startWriter();
+    void stopWatching();
     static void say(const QString& text);
 
     RecordSettings settings_;
@@ -73,4 +81,5 @@ private:
     Engine* engine_ = nullptr;
     QString pupil_;
     bool writerStarted_ = false;
+    std::thread watcher_;
 };

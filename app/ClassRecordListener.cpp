@@ -29,8 +29,8 @@ StepRecord::Kind stepKind(LessonListener::DigitKind kind) {
 
 } // namespace
 
-ClassRecordListener::ClassRecordListener(Sitting sitting, Sink sink)
-    : sitting(std::move(sitting)), sink(std::move(sink)) {}
+ClassRecordListener::ClassRecordListener(Sitting sitting, Sink sink, Sink keep)
+    : sitting(std::move(sitting)), sink(std::move(sink)), keep(std::move(keep)) {}
 
 ClassRecordListener::~ClassRecordListener() {
     leaveExercise();
@@ -55,6 +55,17 @@ void ClassRecordListener::exerciseBegun(const Exercise& exercise) {
     record.remainder = exercise.dividend % exercise.divisor;
     current = std::move(record);
     clock.start();
+    keepSoFar();
+}
+
+void ClassRecordListener::keepSoFar() {
+    if (!keep || !current)
+        return;
+    // A copy that shares the steps' list until the next step is added.
+    ExerciseRecord soFar = *current;
+    soFar.endedAt = QDateTime::currentDateTimeUtc();
+    soFar.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    keep(soFar);
 }
 
 void ClassRecordListener::addStep(StepRecord::Kind kind) {
@@ -86,6 +97,7 @@ void ClassRecordListener::digitTyped(DigitKind kind, int place, int typed, int e
         current->refusedDifferenceDigits += !taken;
         break;
     }
+    keepSoFar();
 }
 
 void ClassRecordListener::mistakeShown(Mistake mistake) {
@@ -95,6 +107,7 @@ void ClassRecordListener::mistakeShown(Mistake mistake) {
         ++current->tooLarge;
     else
         ++current->tooSmall;
+    keepSoFar();
 }
 
 void ClassRecordListener::backTaken() {
@@ -102,6 +115,7 @@ void ClassRecordListener::backTaken() {
         return;
     addStep(StepRecord::Kind::Back);
     ++current->backs;
+    keepSoFar();
 }
 
 void ClassRecordListener::helpShown() {
@@ -109,6 +123,7 @@ void ClassRecordListener::helpShown() {
         return;
     addStep(StepRecord::Kind::Help);
     ++current->helps;
+    keepSoFar();
 }
 
 void ClassRecordListener::exerciseFinished() {

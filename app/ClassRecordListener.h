@@ -11,7 +11,9 @@
 // Keeps each exercise as the class record stores it: who worked it and where,
 // the pair and how it came, every digit, Back and Help with its time, and the
 // counts. A finished exercise is handed on at once; one left behind (the
-// program ends, or another begins) is handed on as unfinished.
+// program ends, or another begins) is handed on as unfinished. While it is
+// under way, the exercise as far as it has come is handed to `keep` at its
+// start and after each step, so that a program killed loses none of them.
 class ClassRecordListener : public LessonListener {
 public:
     // Who is working, on which machine and with which program; the rest of each
@@ -24,7 +26,7 @@ public:
     };
     using Sink = std::function<void(const ExerciseRecord&)>;
 
-    ClassRecordListener(Sitting sitting, Sink sink);
+    ClassRecordListener(Sitting sitting, Sink sink, Sink keep = {});
     ~ClassRecordListener() override;
 
     void exerciseBegun(const Exercise& exercise) override;
@@ -40,9 +42,11 @@ public:
 private:
     void addStep(StepRecord::Kind kind);
     void handOn();
+    void keepSoFar();
 
     Sitting sitting;
     Sink sink;
+    Sink keep;
     std::optional<ExerciseRecord> current;
     QElapsedTimer clock;
 };

@@ -21,6 +21,7 @@
 #include "ScreenReaderWatch.h"
 #include "WindowDragger.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,6 +55,12 @@ const QString MainWindow::introText = QStringLiteral("Η διαίρεση είν
 const QString MainWindow::readerKeysAdvice =
     QStringLiteral("Ο αναγνώστης οθόνης κρατά το αριθμητικό πληκτρολόγιο: γράψε τα ψηφία με τα "
                    "πλήκτρα πάνω από τα γράμματα.");
+
+const QString MainWindow::flagDescription =
+    QStringLiteral("Σημειώνει τα πρώτα ψηφία και αρχίζει τη διαίρεση. Πάτησε Enter ή διάστημα.");
+
+const QString MainWindow::flagFirst =
+    QStringLiteral("Πρώτα πάτησε την Αρχή, με το Enter ή το διάστημα.");
 
 const QString MainWindow::attentionText =
     QStringLiteral("Προσοχή !!!\r\n"
@@ -112,6 +119,17 @@ int tickedDigits(const QList<QRadioButton*>& options, const DigitCount* table) {
     return table[options.size() - 1].digits;
 }
 
+// A frame read as a plain section, which a screen reader passes over: read as a
+// panel, its title came with the role's name ("πίνακας") at every box inside it.
+const char* const readAsSection = "velmoraReadAsSection";
+
+QAccessibleInterface* sectionInterface(const QString&, QObject* object) {
+    auto* frame = qobject_cast<QGroupBox*>(object);
+    if (!frame || !frame->property(readAsSection).toBool())
+        return nullptr;
+    return new QAccessibleWidget(frame, QAccessible::Section);
+}
+
 QString picture(const char* name) {
     return QStringLiteral(":/pictures/") + QLatin1String(name);
 }
@@ -135,6 +153,8 @@ MainWindow::MainWindow(Feedback& feedback)
     : QMainWindow(nullptr, Qt::FramelessWindowHint), lessonFeedback(feedback),
       dir1Path(CueFolder(QDir::currentPath(), QCoreApplication::applicationDirPath())) {
     setWindowTitle(QStringLiteral("Velmora - velmora@example.org"));
+    // The caption keeps the address; a screen reader says the name alone at every return.
+    setAccessibleName(QStringLiteral("Velmora"));
     form = new QWidget(this);
     form->setFont(sansFont(8.25, false));
     setCentralWidget(form);
@@ -171,8 +191,10 @@ MainWindow::MainWindow(Feedback& feedback)
     // While a screen reader runs, the lesson's cues and pauses answer its questions
     // about what they show: those calls come as posted meta-calls, which hold no
     // input, no timer and no paint.
-    feedback.serveWhileWaiting([] {
-        if (!QAccessible::isActive())
+    // Only while a screen reader runs: the bus alone asks nothing of the notices, and
+    // serving it would wake the pauses hundreds of times a second.
+    feedback.serveWhileWaiting([this] {
+        if (!readerRuns)
             return false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         return true;
@@ -199,17 +221,20 @@ MainWindow::~MainWindow() {
 // stops, unless the pupil has changed it meanwhile.
 void MainWindow::watchScreenReader() {
     auto* watch = new ScreenReaderWatch(this);
-    connect(watch, &ScreenReaderWatch::changed, this, [this](bool runs) {
-        QAction* item = ui.MnuAllDigitKeysItem;
-        if (runs && !item->isChecked()) {
-            item->setChecked(true);
-            tickedForReader = true;
-        } else if (!runs && tickedForReader) {
-            item->setChecked(false);
-            tickedForReader = false;
-        }
-    });
+    connect(watch, &ScreenReaderWatch::changed, this, &MainWindow::screenReaderRunning);
     connect(ui.MnuAllDigitKeysItem, &QAction::triggered, this, [this] { tickedForReader = false; });
+}
+
+void MainWindow::screenReaderRunning(bool runs) {
+    readerRuns = runs;
+    QAction* item = ui.MnuAllDigitKeysItem;
+    if (runs && !item->isChecked()) {
+        item->setChecked(true);
+        tickedForReader = true;
+    } else if (!runs && tickedForReader) {
+        item->setChecked(false);
+        tickedForReader = false;
+    }
 }
 
 // Once a run, as the first exercise starts.
@@ -292,6 +317,12 @@ void MainWindow::createIntroTexts() {
 
 void MainWindow::createCustomPanel() {
     ui.Fra_custom = new ClassicFrame(QStringLiteral("Βάλε Διαιρετέο και διαιρέτη"), form);
+    static const bool sections = [] {
+        QAccessible::installFactory(sectionInterface);
+        return true;
+    }();
+    Q_UNUSED(sections);
+    ui.Fra_custom->setProperty(readAsSection, true);
     setTwipsGeometry(*ui.Fra_custom, 720, 2160, 2535, 975);
     ui.Txt_deos = new QLineEdit(ui.Fra_custom);
     setTwipsGeometry(*ui.Txt_deos, 480, 360, 735, 285);
@@ -390,8 +421,13 @@ void MainWindow::setTabOrder() {
 
 void MainWindow::nameForScreenReaders() {
     ui.Cmd_start->setAccessibleName(QStringLiteral("Έναρξη"));
-    ui.Cmd_flag->setAccessibleName(QStringLiteral("Φύγαμε"));
+    // Called by its caption, which the pupil sees, and what it does; the tooltip's
+    // dots would be read out as dots.
+    ui.Cmd_flag->setAccessibleName(QStringLiteral("Αρχή"));
+    ui.Cmd_flag->setAccessibleDescription(flagDescription);
     ui.Txt_deos->setAccessibleName(QStringLiteral("Διαιρετέος"));
+    ui.Txt_deos->setAccessibleDescription(
+        QStringLiteral("Γράψε το διαιρετέο, Tab, μετά το διαιρέτη και Enter."));
     ui.Txt_info1->setAccessibleName(QStringLiteral("Εισαγωγή"));
     ui.Txt_info2->setAccessibleName(QStringLiteral("Προσοχή"));
     ui.Txt_dhs->setAccessibleName(QStringLiteral("Διαιρέτης"));
@@ -611,6 +647,10 @@ void MainWindow::enterExerciseView() {
     ui.Lbl_start->hide();
     ui.Lbl_pshfia->hide();
     ui.Cmd_flag->show();
+    // A blind pupil goes on from the flag: it takes the focus, and the reader says
+    // what it is. Without a reader nothing holds the focus, as the eye needs none.
+    if (readerRuns)
+        ui.Cmd_flag->setFocus();
 }
 
 void MainWindow::hideFlag() {
@@ -651,16 +691,25 @@ void MainWindow::stopSquaresBlink() {
 }
 
 void MainWindow::openAbout() {
+    focusBeforeAbout = focusWidget();
     auto* about = new AboutWindow(*this);
+    // The focus comes back where it was, not to the first control of the window.
+    connect(about, &QObject::destroyed, this, [this] {
+        if (focusBeforeAbout && focusBeforeAbout->isVisible())
+            focusBeforeAbout->setFocus();
+    });
     about->show();
     about->activateWindow();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (startOnEnter(key))
+    if (startOnEnter(key) || flagOnEnter(key))
         return;
     const DigitKeys::Reading digitKey = DigitKeys::read(key, event->modifiers());
+    // A digit before the flag goes nowhere; a screen reader says why.
+    if (digitKey.source != DigitKeys::Source::None && !ui.Cmd_flag->isHidden())
+        boardElements->narrator().tell(flagFirst);
     if (digitKey.source == DigitKeys::Source::Keypad ||
         (digitKey.source != DigitKeys::Source::None && ui.MnuAllDigitKeysItem->isChecked())) {
         pupilDigit(digitKey.digit);
@@ -679,6 +728,16 @@ bool MainWindow::startOnEnter(int key) {
     if ((key != Qt::Key_Return && key != Qt::Key_Enter) || ui.Cmd_start->isHidden())
         return false;
     ui.Cmd_start->click();
+    return true;
+}
+
+// Enter on the flag, which holds the focus while a screen reader runs, starts as
+// the space bar does.
+bool MainWindow::flagOnEnter(int key) {
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || ui.Cmd_flag->isHidden() ||
+        focusWidget() != ui.Cmd_flag)
+        return false;
+    ui.Cmd_flag->click();
     return true;
 }
 

@@ -35,6 +35,13 @@ public:
     // Told once, as the first exercise starts, when the main row's digits were
     // ticked because a screen reader runs.
     static const QString readerKeysAdvice;
+    // What a screen reader hears of the flag, and of a digit typed before it.
+    static const QString flagDescription;
+    static const QString flagFirst;
+
+    // A screen reader started or stopped (the desktop's word on the bus).
+    void screenReaderRunning(bool runs);
+    bool screenReaderRuns() const { return readerRuns; }
 
     // What the lesson asks of the window.
     bool randomMode() const override;
@@ -98,6 +105,7 @@ private:
 
     // Answers whether the key was Enter and ran Start.
     bool startOnEnter(int key);
+    bool flagOnEnter(int key);
     // A digit for the lesson, from a key or the on-screen keypad.
     void pupilDigit(int digit);
     void digitKeyNotTaken(std::optional<bool> numLock);
@@ -131,4 +139,7 @@ private:
     // The main row's digits were ticked because a screen reader runs.
     bool tickedForReader = false;
     bool readerKeysTold = false;
+    bool readerRuns = false;
+    // Where the focus was when the about window opened.
+    QPointer<QWidget> focusBeforeAbout;
 };

@@ -102,12 +102,20 @@ QVector<BoardDescription::Part> BoardDescription::parts(const Board& board) {
             QStringLiteral("%1 %2 %3. %4")
                 .arg(board.Lbl_M->text().trimmed(), inWords(board.Label3->text()),
                      board.Lbl_Af->text().trimmed(), board.Lbl_vorshlag->text()));
+    // The help in a few spoken sentences, without the words for the eye.
     for (int i = board.Txt_info.first; board.Txt_info.isMade() && i <= board.Txt_info.last; ++i)
         if (shown(board.Txt_info(i)))
             add(QStringLiteral("help"),
-                QStringLiteral("%1: %2").arg(board.Lbl_info->text(),
-                                             board.Txt_info(i).toPlainText().simplified()));
+                QStringLiteral("%1: %2").arg(board.Lbl_info->text(), spokenHelp(i)));
     return parts;
+}
+
+QString BoardDescription::spokenHelp(int index) {
+    return index == 0 ? QStringLiteral("Το υπόλοιπο πρέπει να είναι μικρότερο από το διαιρέτη. "
+                                       "Αν δεν είναι, το πηλίκο είναι μικρό. Βρες πόσες φορές "
+                                       "χωράει ο διαιρέτης στο υπόλοιπο και μεγάλωσε το πηλίκο.")
+                      : QStringLiteral("Το πηλίκο είναι μεγάλο, και το γινόμενο βγήκε μεγαλύτερο "
+                                       "από τον αριθμό που διαιρείς. Μίκρυνε το πηλίκο.");
 }
 
 QString BoardDescription::describe(const QVector<Part>& parts) {
@@ -121,10 +129,15 @@ QString BoardDescription::describe(const QVector<Part>& parts) {
     return text(sentences);
 }
 
-// Sentences end with a full stop, unless they end with one already.
+// Sentences end with a full stop, unless they end with one already. The dots of
+// a text that trails off are left out: a reader says each one.
 QString BoardDescription::text(const QStringList& sentences) {
     QString text;
-    for (const QString& sentence : sentences) {
+    for (QString sentence : sentences) {
+        sentence.remove(QStringLiteral("…")).remove(QStringLiteral("..."));
+        sentence = sentence.trimmed();
+        if (sentence.isEmpty())
+            continue;
         if (!text.isEmpty())
             text += text.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
         text += sentence;

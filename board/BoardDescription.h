@@ -33,4 +33,6 @@ public:
     // The finished division in one sentence: the two numbers, the quotient and
     // the remainder.
     static QString ending(const Board& board);
+    // The help text at index, as it is spoken: short, for the ear.
+    static QString spokenHelp(int index);
 };

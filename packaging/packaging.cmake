@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` in the build folder makes velmora_<version>_<arch>.deb.
-# The package carries Debian's copyright and changelog files in place of LICENSE, whose text
-# Debian already ships in /usr/share/common-licenses/GPL-3.
+# The package carries Debian's copyright file (the source package's, debian/copyright) and a
+# changelog in place of LICENSE, whose text Debian already ships in
+# /usr/share/common-licenses/GPL-3. The source package in debian/ splits the same installation
+# into velmora, velmora-teacher and velmora-school-db; this one holds it all.
 set(debian_doc ${CMAKE_INSTALL_DATADIR}/doc/velmora)
 set(debian_changelog ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog)
 add_custom_command(OUTPUT ${debian_changelog}.gz
@@ -10,7 +12,7 @@ add_custom_command(OUTPUT ${debian_changelog}.gz
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog
     VERBATIM)
 add_custom_target(debian_changelog ALL DEPENDS ${debian_changelog}.gz)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${debian_changelog}.gz
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${debian_changelog}.gz
         DESTINATION ${debian_doc} COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
@@ -47,8 +49,17 @@ types the numbers or asks for random ones; the tutor walks through the
 division one quotient digit at a time and asks for every digit on the
 numeric keypad, units first. Every text the pupil sees is Greek.
 
+By default nothing is stored. A teacher may turn on a class record: then
+the tutor keeps, for each exercise a pupil begins, the pupil's name and
+class, every digit typed and every Back and Help, in a SQLite file of the
+machine's account or on the school's PostgreSQL server, for the teacher to
+read with velmora-teacher, which this package holds too, with the school
+server's tables and roles (/usr/share/velmora/school-db.sql).
+
 Το Velmora μαθαίνει στους μαθητές του Δημοτικού την κάθετη διαίρεση όπως
 γράφεται στο σχολείο, βήμα βήμα: ο μαθητής γράφει κάθε ψηφίο του πηλίκου,
 των γινομένων και των διαφορών στο αριθμητικό πληκτρολόγιο, πρώτα τις
-μονάδες, και ένα λάθος ψηφίο φαίνεται, εξηγείται και παίρνεται πίσω.")
+μονάδες, και ένα λάθος ψηφίο φαίνεται, εξηγείται και παίρνεται πίσω.
+Αν ο δάσκαλος ανοίξει το αρχείο της τάξης, κρατιούνται το όνομα του
+μαθητή, η τάξη του και κάθε ψηφίο κάθε άσκησης.")
 include(CPack)

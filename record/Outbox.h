@@ -3,15 +3,23 @@
 
 #include "ExerciseRecord.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
-// The exercises finished on this machine that a store does not have yet, in a
-// SQLite file of the user's own ($XDG_STATE_HOME/velmora/outbox.sqlite): the writer
-// puts each exercise here first and takes it out once the store has it, so a server
-// that is down, or a program that ends meanwhile, loses nothing. Each entry names
-// the store it is for.
+// The exercises of this machine that a store does not have yet, in a SQLite file
+// of the user's own ($XDG_STATE_HOME/velmora/outbox.sqlite): the writer keeps
+// each exercise here as it is worked, step by step, and takes it out once the
+// store has it, so a server that is down, or a program that ends meanwhile, loses
+// nothing. Each entry names the store it is for.
+//
+// An exercise under way belongs to one run of the tutor (a run key, held by a
+// RunLock): it is not sent while that run lives, and is closed as unfinished by
+// the first tutor that starts after the run ended, whichever way it ended.
+//
+// Commits are durable on their own (WAL, synchronous=FULL): a tutor killed, or a
+// machine that loses power, keeps every commit that returned.
 class Outbox {
 public:
     explicit Outbox(QString connectionName);
@@ -23,15 +31,74 @@ public:
     bool isOpen() const;
     QString errorMessage() const { return error_; }
 
-    // Keeps an exercise for a store; one already kept stays as it is.
+    // One transaction around several puts; false when it could not begin or end.
+    bool begin();
+    bool commit();
+    void rollback();
+
+    // Keeps an exercise for a store, ready to send; one already kept and ready
+    // stays as it is, one kept as under way is replaced by this.
     bool put(const ExerciseRecord& record, const QString& store);
-    // The oldest first; an entry that cannot be read any more is left out.
+    // Keeps the exercise under way of the run `run`, as far as it has come; a
+    // later call for the same exercise replaces it. Never sent while the run lives.
+    bool putUnderWay(const ExerciseRecord& record, const QString& store, const QString& run);
+    // Closes, as unfinished, the exercises under way of each run that
+    // `RunLock::gone` says has ended (other than `ownRun`). Returns how many.
+    int closeLeftRuns(const QString& runsFolder, const QString& ownRun);
+
+    // Sets one exercise aside with a reason (a store that refuses it for good, a
+    // pupil removed): it stays in the file, is never sent again and is listed by
+    // entries(). False when there is no such exercise or it could not be written.
+    bool setAside(const QUuid& id, const QString& reason);
+
+    // Ready to send, the oldest first; an entry that cannot be read any more is
+    // left out. Exercises under way and those set aside are not among them.
     QList<ExerciseRecord> waiting(const QString& store, int limit = 100);
     int count(const QString& store);
     bool remove(const QUuid& id);
+
+    // Everything in the file, for `velmora --outbox`.
+    struct Entry {
+        QString store;
+        QString pupilClass;
+        QString pupilName;
+        QString queuedAt;
+        bool underWay = false;
+        QString asideReason; // empty unless set aside
+    };
+    std::optional<QList<Entry>> entries();
 
 private:
     QString connectionName_;
     QSqlDatabase db_;
     QString error_;
 };
+
+// Holds a run's key for as long as the process lives: an exclusive lock on a
+// file in the outbox's `runs` folder, which the kernel lets go however the
+// process ends.
+class RunLock {
+public:
+    RunLock() = default;
+    ~RunLock();
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+    // Makes the folder (0700) and the run's file (0600) and locks it.
+    bool take(const QString& runsFolder);
+    // Lets go and removes the file: the run's exercises were all closed.
+    void release();
+    QString run() const { return run_; }
+
+    // Whether the run has ended: its file is gone or no one holds its lock.
+    static bool gone(const QString& runsFolder, const QString& run);
+    static void forget(const QString& runsFolder, const QString& run);
+
+private:
+    QString folder_;
+    QString run_;
+    int fd_ = -1;
+};
+
+// The `runs` folder beside an outbox file.
+QString runsFolderOf(const QString& outboxFile);

@@ -2,6 +2,7 @@
 #include "RecordStore.h"
 
 #include "PostgresLibrary.h"
+#include "PrivatePath.h"
 #include "PupilName.h"
 #include "RecordJson.h"
 
@@ -19,9 +20,6 @@
 
 namespace {
 
-const QString NotRecording =
-    QStringLiteral(" Το πρόγραμμα διδάσκει χωρίς να κρατά το αρχείο της τάξης.");
-
 // The server's or the driver's words on one line, for standard error. Qt's
 // PostgreSQL driver adds the error's code in brackets, empty when the connection went.
 QString driverText(const QSqlError& error) {
@@ -37,17 +35,6 @@ QString driverText(const QSqlError& error) {
 
 QVariant nullable(const std::optional<int>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<int>());
-}
-
-// Makes the file, readable by its owner alone, before SQLite opens it: a record
-// of pupils' work is no one else's.
-bool createPrivateFile(const QString& path) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno == EEXIST;
-    ::close(fd);
-    return true;
 }
 
 // The statements of a script, without its comments. Only for our own scripts,
@@ -71,8 +58,7 @@ bool isPostgres(const QSqlDatabase& db) {
 }
 
 QString damagedText(const QString& file) {
-    return QStringLiteral("Το αρχείο %1 είναι χαλασμένο· μένει όπως είναι.").arg(file) +
-           NotRecording;
+    return QStringLiteral("Το αρχείο %1 είναι χαλασμένο· μένει όπως είναι.").arg(file);
 }
 
 // The fields of a SQLite file's first 100 bytes that every database has the
@@ -181,25 +167,22 @@ bool RecordStore::openSqlite(const QString& file) {
     storeName_ = file;
     const QFileInfo info(file);
     if (!info.exists()) {
-        if (!QDir().mkpath(info.absolutePath()) || !createPrivateFile(info.absoluteFilePath()))
+        if (!makePrivateFolder(info.absolutePath()) || !createPrivateFile(info.absoluteFilePath()))
             return fail(Failure::ForThisRun,
-                        QStringLiteral("Το αρχείο %1 δεν μπορεί να γίνει.").arg(file) +
-                            NotRecording);
+                        QStringLiteral("Το αρχείο %1 δεν μπορεί να γίνει.").arg(file));
     } else {
         if (!info.isFile())
-            return fail(Failure::ForThisRun,
-                        QStringLiteral("Το %1 δεν είναι αρχείο.").arg(file) + NotRecording);
+            return fail(Failure::ForThisRun, QStringLiteral("Το %1 δεν είναι αρχείο.").arg(file));
         // Anything but an empty file or a SQLite one is someone else's: never written over.
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return fail(Failure::ForThisRun,
-                        QStringLiteral("Το αρχείο %1 δεν διαβάζεται.").arg(file) + NotRecording);
+                        QStringLiteral("Το αρχείο %1 δεν διαβάζεται.").arg(file));
         const QByteArray header = f.read(100);
         if (!header.isEmpty() && !header.startsWith(QByteArray("SQLite format 3\0", 16)))
             return fail(
                 Failure::ForThisRun,
-                QStringLiteral("Το αρχείο %1 δεν είναι βάση SQLite· μένει όπως είναι.").arg(file) +
-                    NotRecording);
+                QStringLiteral("Το αρχείο %1 δεν είναι βάση SQLite· μένει όπως είναι.").arg(file));
         if (!header.isEmpty() && !soundSqliteHeader(header))
             return fail(Failure::ForThisRun, damagedText(file));
     }
@@ -209,8 +192,7 @@ bool RecordStore::openSqlite(const QString& file) {
     if (!db_.open())
         return fail(
             Failure::ForThisRun,
-            QStringLiteral("Το αρχείο %1 δεν ανοίγει: %2.").arg(file, driverText(db_.lastError())) +
-                NotRecording);
+            QStringLiteral("Το αρχείο %1 δεν ανοίγει: %2.").arg(file, driverText(db_.lastError())));
     // The file's own table of tables, read before anything is made in it: a
     // damaged one would otherwise look like an empty store. The rest of the file
     // is not read through here (on a school's years of record that takes
@@ -221,8 +203,7 @@ bool RecordStore::openSqlite(const QString& file) {
         return fail(Failure::ForThisRun,
                     damaged()
                         ? damagedText(file)
-                        : QStringLiteral("Το αρχείο %1 δεν διαβάζεται: %2.").arg(file, error_) +
-                              NotRecording);
+                        : QStringLiteral("Το αρχείο %1 δεν διαβάζεται: %2.").arg(file, error_));
     }
     schema.finish();
     pragma("foreign_keys=ON");
@@ -236,8 +217,7 @@ bool RecordStore::openSqlite(const QString& file) {
     if (pragma("journal_mode=WAL").toLower() != QLatin1String("wal"))
         return fail(
             Failure::ForThisRun,
-            QStringLiteral("Το αρχείο %1 δεν περνά σε κατάσταση WAL: %2.").arg(file, error_) +
-                NotRecording);
+            QStringLiteral("Το αρχείο %1 δεν περνά σε κατάσταση WAL: %2.").arg(file, error_));
     return true;
 }
 
@@ -277,8 +257,7 @@ bool RecordStore::prepareSchema() {
                         QStringLiteral("Η αποθήκη %1 έχει πίνακες pupil, exercise ή step χωρίς "
                                        "schema_version· δεν είναι αρχείο της τάξης και μένει "
                                        "όπως είναι.")
-                                .arg(storeName_) +
-                            NotRecording);
+                            .arg(storeName_));
         if (!createSchema()) {
             // Another tutor may have made them at the same moment.
             if (!db_.isOpen() || !db_.tables().contains(QLatin1String("schema_version")))
@@ -290,16 +269,14 @@ bool RecordStore::prepareSchema() {
     if (!version)
         return fail(
             isPostgres(db_) ? Failure::ForNow : Failure::ForThisRun,
-            QStringLiteral("Η έκδοση του αρχείου %1 δεν διαβάζεται: %2.").arg(storeName_, error_) +
-                NotRecording);
+            QStringLiteral("Η έκδοση του αρχείου %1 δεν διαβάζεται: %2.").arg(storeName_, error_));
     if (*version > SchemaVersion)
         return fail(Failure::ForThisRun,
                     QStringLiteral("Το αρχείο %1 είναι νεότερης μορφής (%2) από αυτήν που ξέρει "
                                    "το πρόγραμμα (%3)· μένει όπως είναι.")
-                            .arg(storeName_)
-                            .arg(*version)
-                            .arg(SchemaVersion) +
-                        NotRecording);
+                        .arg(storeName_)
+                        .arg(*version)
+                        .arg(SchemaVersion));
     if (*version < SchemaVersion && !migrate(*version))
         return false;
     failure_ = Failure::None;
@@ -333,8 +310,7 @@ bool RecordStore::createSchema() {
     if (execScript(QString::fromUtf8(file.readAll())))
         return true;
     error_ = QStringLiteral("Οι πίνακες του αρχείου δεν μπορούν να γίνουν στην αποθήκη %1: %2.")
-                 .arg(storeName_, error_) +
-             NotRecording;
+                 .arg(storeName_, error_);
     return false;
 }
 
@@ -346,18 +322,16 @@ bool RecordStore::migrate(int from) {
         if (version < 1 || version > steps.size())
             return fail(Failure::ForThisRun,
                         QStringLiteral("Το αρχείο %1 έχει μορφή %2, που δεν ξέρει το πρόγραμμα.")
-                                .arg(storeName_)
-                                .arg(version) +
-                            NotRecording);
+                            .arg(storeName_)
+                            .arg(version));
         if (!execScript(
                 steps.at(version - 1) +
                 QStringLiteral(";\nUPDATE schema_version SET version = %1").arg(version + 1)))
             return fail(Failure::ForThisRun,
                         QStringLiteral("Το αρχείο %1 δεν περνά στη μορφή %2: %3.")
-                                .arg(storeName_)
-                                .arg(version + 1)
-                                .arg(error_) +
-                            NotRecording);
+                            .arg(storeName_)
+                            .arg(version + 1)
+                            .arg(error_));
     }
     return true;
 }

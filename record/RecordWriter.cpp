@@ -9,10 +9,14 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QThread>
 #include <QWaitCondition>
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <variant>
 
 namespace {
@@ -21,7 +25,31 @@ struct NamesRequest {};
 struct AddRequest {
     QString name;
 };
-using Task = std::variant<ExerciseRecord, NamesRequest, AddRequest>;
+struct SendNow {}; // the keeper has put exercises into the outbox
+using Task = std::variant<ExerciseRecord, NamesRequest, AddRequest, SendNow>;
+
+// How often an outbox that cannot be written is tried again, with what it holds.
+constexpr std::chrono::milliseconds keeperRetry{3000};
+
+// The writer of this process that has started and not finished: ended by the
+// hook below when something calls exit() under it (Qt does when the display is
+// lost), so that the exercise under way is kept as a signal would keep it.
+std::atomic<RecordWriter*> liveWriter{nullptr};
+std::once_flag exitHookOnce;
+
+void endLiveWriterAtExit() {
+    if (RecordWriter* writer = liveWriter.load())
+        writer->endNow(std::chrono::milliseconds(700));
+}
+
+// Registered on the keeper's thread once its SQL driver is loaded, so that it
+// runs before Qt's SQL statics are torn down (handlers run in reverse order).
+void registerExitHook() {
+    std::call_once(exitHookOnce, [] {
+        QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"));
+        std::atexit(endLiveWriterAtExit);
+    });
+}
 
 QString uniqueName(const char* what, const void* owner) {
     return QStringLiteral("velmora-%1-%2")
@@ -55,6 +83,9 @@ public:
         }
         wake_.wakeOne();
     }
+    // When the thread has ended: those held in memory only (the outbox could not
+    // take them) that the store does not have.
+    QSet<QUuid> unsent() const { return unsentAtEnd_; }
     // What the thread has not taken yet: for the outbox when it does not end in time.
     std::deque<Task> takeLeft() {
         QMutexLocker lock(&mutex_);
@@ -76,9 +107,12 @@ private:
     bool openStore();
     void sendWaiting(QDeadlineTimer deadline);
     bool questionWaits();
-    void keep(const ExerciseRecord& record);
     void answer(const Task& task);
     void say(const QString& text) { Q_EMIT message(text); }
+    QString waitText() const {
+        return QStringLiteral(" Οι ασκήσεις περιμένουν στο αρχείο αναμονής %1.")
+            .arg(options_.outboxFile);
+    }
 
     RecordSettings settings_;
     RecordWriter::Options options_;
@@ -93,20 +127,199 @@ private:
     // The thread's own from here on.
     std::unique_ptr<RecordStore> store_;
     std::unique_ptr<Outbox> outbox_;
-    QList<ExerciseRecord> unkept_; // when the outbox cannot be written
+    QList<ExerciseRecord> unkept_; // the keeper could not put these into the outbox
     QSet<QUuid> setAside_;         // refused by the store: kept, tried at the next start
     bool refused_ = false;         // the store is not one to write in, this run
     bool saidDown_ = false;
     std::chrono::milliseconds retry_{0};
     QDeadlineTimer nextTry_{0};
     int waiting_ = 0;
+    QSet<QUuid> unsentAtEnd_;
 };
+
+// Puts each exercise into the outbox as the lesson hands it over: the exercise
+// under way after each step, and the finished or left one at its end. Its own
+// thread and connection, so a store that hangs never holds a step back.
+class KeeperThread : public QThread {
+    Q_OBJECT
+public:
+    KeeperThread(QString outboxFile, QString storeKey, WriterThread* sender)
+        : outboxFile_(std::move(outboxFile)), storeKey_(std::move(storeKey)), sender_(sender) {}
+
+    void push(const ExerciseRecord& record, bool underWay) {
+        {
+            QMutexLocker lock(&mutex_);
+            tasks_.push_back({record, underWay});
+        }
+        wake_.wakeOne();
+    }
+    bool hasTasks() {
+        QMutexLocker lock(&mutex_);
+        return !tasks_.empty();
+    }
+    void requestStop(bool closeUnderWay) {
+        {
+            QMutexLocker lock(&mutex_);
+            stopping_ = true;
+            closeUnderWay_ = closeUnderWay;
+        }
+        wake_.wakeOne();
+    }
+    // When the thread has ended: the exercises it could not put into the outbox,
+    // each with whether the sender took it in memory.
+    QList<std::pair<QUuid, bool>> unkept() const { return unkeptAtEnd_; }
+
+Q_SIGNALS:
+    void message(const QString& text);
+
+protected:
+    void run() override;
+
+private:
+    struct Kept {
+        ExerciseRecord record;
+        bool underWay = false;
+        bool handedOver = false; // to the sender, in memory
+    };
+    bool flush();
+
+    QString outboxFile_;
+    QString storeKey_;
+    WriterThread* sender_;
+
+    QMutex mutex_;
+    QWaitCondition wake_;
+    std::deque<std::pair<ExerciseRecord, bool>> tasks_;
+    bool stopping_ = false;
+    bool closeUnderWay_ = false;
+
+    // The thread's own.
+    std::unique_ptr<Outbox> outbox_;
+    RunLock runLock_;
+    QList<QUuid> order_;         // of pending_, as handed over
+    QHash<QUuid, Kept> pending_; // not in the outbox yet
+    QHash<QUuid, ExerciseRecord> underWay_;
+    bool failing_ = false;
+    QDeadlineTimer nextTry_{0};
+    QList<std::pair<QUuid, bool>> unkeptAtEnd_;
+};
+
+void KeeperThread::run() {
+    outbox_ = std::make_unique<Outbox>(uniqueName("keeper", this));
+    if (!outbox_->open(outboxFile_)) {
+        failing_ = true;
+        Q_EMIT message(outbox_->errorMessage() +
+                       QStringLiteral(" Οι ασκήσεις κρατιούνται στη μνήμη ως τότε."));
+    }
+    runLock_.take(runsFolderOf(outboxFile_));
+    registerExitHook();
+    for (;;) {
+        std::deque<std::pair<ExerciseRecord, bool>> tasks;
+        bool stopping = false;
+        bool closeUnderWay = false;
+        {
+            QMutexLocker lock(&mutex_);
+            if (tasks_.empty() && !stopping_)
+                wake_.wait(&mutex_, pending_.isEmpty() ? QDeadlineTimer::Forever : nextTry_);
+            tasks.swap(tasks_);
+            stopping = stopping_;
+            closeUnderWay = closeUnderWay_;
+        }
+        for (auto& [record, underWay] : tasks) {
+            const QUuid id = record.id;
+            if (underWay)
+                underWay_.insert(id, record);
+            else
+                underWay_.remove(id);
+            if (!pending_.contains(id))
+                order_ << id;
+            pending_[id] = Kept{std::move(record), underWay, false};
+        }
+        if (stopping && closeUnderWay) {
+            // Left as the program ends: unfinished, ended now.
+            for (ExerciseRecord& record : underWay_) {
+                record.endedAt = QDateTime::currentDateTimeUtc();
+                record.seconds = std::max(
+                    record.seconds, double(record.startedAt.msecsTo(record.endedAt)) / 1000.0);
+                if (!pending_.contains(record.id))
+                    order_ << record.id;
+                pending_[record.id] = Kept{record, false, false};
+            }
+            underWay_.clear();
+        }
+        if (!pending_.isEmpty() && (!tasks.empty() || stopping || nextTry_.hasExpired()))
+            flush();
+        if (stopping)
+            break;
+    }
+    for (const Kept& kept : std::as_const(pending_))
+        unkeptAtEnd_.append({kept.record.id, !kept.underWay && kept.handedOver});
+    // A run that leaves nothing under way lets its key go; otherwise the next
+    // start closes what it left.
+    if (pending_.isEmpty() && underWay_.isEmpty())
+        runLock_.release();
+    outbox_.reset();
+}
+
+bool KeeperThread::flush() {
+    bool kept = outbox_->isOpen() || outbox_->open(outboxFile_);
+    const QString run = runLock_.run();
+    if (kept && outbox_->begin()) {
+        for (const QUuid& id : std::as_const(order_)) {
+            const Kept& k = pending_[id];
+            // Without a run's key the exercise under way cannot be told from a
+            // left one: it waits in memory until it ends.
+            if (k.underWay && run.isEmpty())
+                continue;
+            if (!(k.underWay ? outbox_->putUnderWay(k.record, storeKey_, run)
+                             : outbox_->put(k.record, storeKey_))) {
+                kept = false;
+                break;
+            }
+        }
+        kept = kept ? outbox_->commit() : (outbox_->rollback(), false);
+    } else {
+        kept = false;
+    }
+    if (kept) {
+        const bool ended = std::any_of(pending_.cbegin(), pending_.cend(),
+                                       [](const Kept& k) { return !k.underWay; });
+        QList<QUuid> left;
+        QHash<QUuid, Kept> leftPending;
+        for (const QUuid& id : std::as_const(order_))
+            if (pending_[id].underWay && run.isEmpty()) {
+                left << id;
+                leftPending.insert(id, pending_[id]);
+            }
+        order_ = left;
+        pending_ = leftPending;
+        if (failing_)
+            Q_EMIT message(QStringLiteral("Το αρχείο αναμονής %1 γράφεται ξανά.").arg(outboxFile_));
+        failing_ = false;
+        if (ended)
+            sender_->push(SendNow{});
+        return true;
+    }
+    if (!failing_)
+        Q_EMIT message(QStringLiteral("Το αρχείο αναμονής %1 δεν γράφεται: %2. Οι ασκήσεις "
+                                      "κρατιούνται στη μνήμη και το πρόγραμμα ξαναδοκιμάζει.")
+                           .arg(outboxFile_, outbox_->errorMessage()));
+    failing_ = true;
+    // The sender may still take the ended ones straight to the store.
+    for (Kept& k : pending_)
+        if (!k.underWay && !k.handedOver) {
+            k.handedOver = true;
+            sender_->push(k.record);
+        }
+    nextTry_ = QDeadlineTimer(keeperRetry);
+    return false;
+}
 
 void WriterThread::run() {
     store_ = std::make_unique<RecordStore>(uniqueName("store", this));
     outbox_ = std::make_unique<Outbox>(uniqueName("outbox", this));
-    if (!outbox_->open(options_.outboxFile))
-        say(outbox_->errorMessage());
+    if (outbox_->open(options_.outboxFile))
+        outbox_->closeLeftRuns(runsFolderOf(options_.outboxFile), QString());
     openStore();
     // What waits from an earlier run goes first, in the loop, between questions.
     waiting_ = outbox_->isOpen() ? outbox_->count(storeKey_) : 0;
@@ -138,6 +351,8 @@ void WriterThread::run() {
         }
         sendWaiting(QDeadlineTimer::Forever);
     }
+    for (const ExerciseRecord& record : std::as_const(unkept_))
+        unsentAtEnd_.insert(record.id);
     store_.reset();
     outbox_.reset();
 }
@@ -145,7 +360,8 @@ void WriterThread::run() {
 bool WriterThread::questionWaits() {
     QMutexLocker lock(&mutex_);
     return std::any_of(tasks_.cbegin(), tasks_.cend(), [](const Task& task) {
-        return !std::holds_alternative<ExerciseRecord>(task);
+        return std::holds_alternative<NamesRequest>(task) ||
+               std::holds_alternative<AddRequest>(task);
     });
 }
 
@@ -163,7 +379,7 @@ bool WriterThread::openStore() {
     }
     if (store_->failure() == RecordStore::Failure::ForThisRun) {
         refused_ = true;
-        say(store_->errorMessage());
+        say(store_->errorMessage() + waitText());
         return false;
     }
     if (!saidDown_)
@@ -176,18 +392,14 @@ bool WriterThread::openStore() {
     return false;
 }
 
-void WriterThread::keep(const ExerciseRecord& record) {
-    if (refused_)
-        return;
-    if (!outbox_->isOpen() || !outbox_->put(record, storeKey_))
-        unkept_ << record;
-}
-
 void WriterThread::answer(const Task& task) {
     if (const auto* record = std::get_if<ExerciseRecord>(&task)) {
-        keep(*record);
+        // One the keeper could not put into the outbox: sent from memory.
+        unkept_ << *record;
         return;
     }
+    if (std::holds_alternative<SendNow>(task))
+        return;
     const bool open = (!nextTry_.hasExpired() && !store_->isOpen()) ? false : openStore();
     if (std::holds_alternative<NamesRequest>(task)) {
         std::optional<QStringList> names;
@@ -277,7 +489,7 @@ void WriterThread::sendWaiting(QDeadlineTimer deadline) {
                     // A damaged file: what waits stays in the outbox, the file
                     // as it is, and the lesson goes on without the record.
                     refused_ = true;
-                    say(store_->errorMessage());
+                    say(store_->errorMessage() + waitText());
                     return;
                 }
                 // Most often the server has gone; connect afresh when it is time.
@@ -312,14 +524,16 @@ RecordWriter::RecordWriter(RecordSettings settings, Options options, QObject* pa
     : QObject(parent), settings_(std::move(settings)), options_(std::move(options)) {
     if (!settings_.on())
         return;
-    // Made here, started by start(): what is handed over before waits in its queue.
+    // Made here, started by start(): what is handed over before waits in their queues.
     thread_ = new WriterThread(settings_, options_, storeKey());
+    keeper_ = new KeeperThread(options_.outboxFile, storeKey(), thread_);
     connect(thread_, &WriterThread::classNamesReady, this, &RecordWriter::classNamesReady);
     connect(thread_, &WriterThread::classNamesFailed, this, &RecordWriter::classNamesFailed);
     connect(thread_, &WriterThread::pupilAdded, this, &RecordWriter::pupilAdded);
     connect(thread_, &WriterThread::pupilRefused, this, &RecordWriter::pupilRefused);
     connect(thread_, &WriterThread::stored, this, &RecordWriter::stored);
     connect(thread_, &WriterThread::message, this, &RecordWriter::message);
+    connect(keeper_, &KeeperThread::message, this, &RecordWriter::message);
 }
 
 RecordWriter::~RecordWriter() {
@@ -341,13 +555,20 @@ QString RecordWriter::storeKey() const {
 void RecordWriter::start() {
     if (thread_ && !finished_ && !started_) {
         started_ = true;
+        liveWriter.store(this);
+        keeper_->start();
         thread_->start();
     }
 }
 
 void RecordWriter::submit(const ExerciseRecord& record) {
-    if (thread_ && !finished_)
-        thread_->push(record);
+    if (keeper_ && !finished_)
+        keeper_->push(record, false);
+}
+
+void RecordWriter::keepUnderWay(const ExerciseRecord& record) {
+    if (keeper_ && !finished_)
+        keeper_->push(record, true);
 }
 
 void RecordWriter::requestClassNames() {
@@ -371,46 +592,94 @@ void RecordWriter::addPupil(const QString& name) {
 
 void RecordWriter::keepLeft() {
     std::deque<Task> left = thread_->takeLeft();
-    if (std::none_of(left.cbegin(), left.cend(),
-                     [](const Task& task) { return std::holds_alternative<ExerciseRecord>(task); }))
+    QList<ExerciseRecord> records;
+    for (const Task& task : left)
+        if (const auto* record = std::get_if<ExerciseRecord>(&task))
+            records << *record;
+    if (records.isEmpty())
         return;
     Outbox outbox(QStringLiteral("velmora-outbox-at-exit"));
     if (!outbox.open(options_.outboxFile)) {
         Q_EMIT message(outbox.errorMessage());
         return;
     }
-    for (const Task& task : left) {
-        if (const auto* record = std::get_if<ExerciseRecord>(&task))
-            outbox.put(*record, storeKey());
-    }
+    for (const ExerciseRecord& record : std::as_const(records))
+        outbox.put(record, storeKey());
 }
 
 bool RecordWriter::finish(std::chrono::milliseconds limit) {
     if (finished_ || !thread_)
         return true;
     finished_ = true;
+    if (ending_.exchange(true))
+        return false; // endNow is ending it on another thread
+    RecordWriter* self = this;
+    liveWriter.compare_exchange_strong(self, nullptr);
     if (!started_) {
-        // Never started: what was handed over goes to the outbox from here.
+        // Never started: the keeper runs only for what was handed over, and ends.
+        if (keeper_->hasTasks()) {
+            keeper_->requestStop(true);
+            keeper_->start();
+            keeper_->wait();
+        }
+        thread_->requestStop(QDeadlineTimer(0));
         keepLeft();
+        delete keeper_;
+        keeper_ = nullptr;
         delete thread_;
         thread_ = nullptr;
         return true;
     }
-    // The thread stops sending a little before the limit, so that it ends in time
-    // where the store answers at all.
+    const QDeadlineTimer end(limit);
+    // What the lesson handed over goes into the outbox first, then the sender
+    // stops a little before the limit, so that it ends in time where the store
+    // answers at all.
+    keeper_->requestStop(true);
+    const bool keeperEnded = keeper_->wait(QDeadlineTimer(limit / 2));
     thread_->requestStop(QDeadlineTimer(limit * 8 / 10));
-    if (thread_->wait(QDeadlineTimer(limit))) {
+    if (keeperEnded && thread_->wait(end)) {
+        sayUnkept();
+        delete keeper_;
+        keeper_ = nullptr;
         delete thread_;
         thread_ = nullptr;
         return true;
     }
-    // The thread is inside a statement that does not return. What it has not
-    // taken yet goes into the outbox from here; what it has taken is there already.
+    // A thread is inside a statement that does not return. What the sender has
+    // not taken yet goes into the outbox from here; what it has taken is there
+    // already. Both are left to the program's end.
     keepLeft();
+    keeper_->disconnect(this);
     thread_->disconnect(this);
-    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+    keeper_ = nullptr;
     thread_ = nullptr;
     return false;
+}
+
+void RecordWriter::endNow(std::chrono::milliseconds limit) {
+    KeeperThread* keeper = keeper_;
+    WriterThread* sender = thread_;
+    if (!keeper || !started_ || ending_.exchange(true))
+        return;
+    RecordWriter* self = this;
+    liveWriter.compare_exchange_strong(self, nullptr);
+    const QDeadlineTimer end(limit);
+    keeper->requestStop(true);
+    keeper->wait(QDeadlineTimer(limit / 2));
+    sender->requestStop(QDeadlineTimer(limit * 8 / 10));
+    sender->wait(end);
+}
+
+void RecordWriter::sayUnkept() {
+    const QSet<QUuid> unsent = thread_->unsent();
+    int lost = 0;
+    for (const auto& [id, taken] : keeper_->unkept())
+        lost += !taken || unsent.contains(id);
+    if (lost > 0)
+        Q_EMIT message(QStringLiteral("%1 %2 δεν γράφτηκαν πουθενά: ούτε στο αρχείο αναμονής "
+                                      "ούτε στην αποθήκη.")
+                           .arg(lost)
+                           .arg(lost == 1 ? QStringLiteral("άσκηση") : QStringLiteral("ασκήσεις")));
 }
 
 #include "RecordWriter.moc"

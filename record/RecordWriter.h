@@ -6,19 +6,24 @@
 
 #include <QObject>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <memory>
 
 class WriterThread;
+class KeeperThread;
 
 // The tutor's side of the class record: a thread of its own with its own
 // connections (the store's and the outbox's). The UI thread hands it finished
 // exercises and questions for the pupil directory and never waits for a store;
 // the answers come back as signals, in the thread that made the writer.
 //
-// Every exercise goes into the outbox first and leaves it once the store has it;
-// while the store does not answer the writer tries again, more slowly each time,
-// and at the next start at the latest.
+// Two threads: the keeper puts every exercise into the outbox as it is worked
+// (each step within moments of the key, whatever the store does) and the sender
+// takes it out once the store has it; while the store does not answer the
+// sender tries again, more slowly each time, and at the next start at the latest.
+// An exercise left under way by a run that ended (killed, the display lost) is
+// closed as unfinished and sent by the next run of any tutor of the account.
 class RecordWriter : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +42,11 @@ public:
     // from earlier runs. What is handed over before waits for it.
     void start();
 
-    // Never waits for the store.
+    // Never waits for the store. A finished exercise, or one left unfinished.
     void submit(const ExerciseRecord& record);
+    // The exercise under way as far as it has come, after each step: kept in the
+    // outbox at once, not sent while this run lives. A later call replaces it.
+    void keepUnderWay(const ExerciseRecord& record);
     // Answered by classNamesReady or classNamesFailed.
     void requestClassNames();
     // Checks the name at once (pupilRefused); then pupilAdded or pupilRefused.
@@ -50,6 +58,13 @@ public:
     // itself, and the program should end with quick_exit rather than run its
     // static destructors beside it.
     bool finish(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
+
+    // For a program that must end now from another thread than the writer's
+    // owner (a signal while the lesson's thread waits in a pause): the exercise
+    // under way is closed as unfinished, everything is put into the outbox, and
+    // the store gets what fits in `limit`. Safe from any thread, once; the
+    // program must then end without returning to the writer.
+    void endNow(std::chrono::milliseconds limit);
 
     const RecordSettings& settings() const { return settings_; }
     // The key under which the outbox keeps this store's exercises.
@@ -70,8 +85,11 @@ private:
     RecordSettings settings_;
     Options options_;
     void keepLeft();
+    void sayUnkept();
 
     WriterThread* thread_ = nullptr;
+    KeeperThread* keeper_ = nullptr;
     bool started_ = false;
     bool finished_ = false;
+    std::atomic<bool> ending_{false};
 };

@@ -41,6 +41,16 @@ QString PupilExercisesModel::headerText(int column) {
 }
 
 QString PupilExercisesModel::cellText(const ExerciseSummary& row, int column) {
+    // Nothing of a damaged record is shown as if it were a pupil's work.
+    if (!row.fault.isEmpty()) {
+        if (column == When && row.startedAt.isValid())
+            return row.startedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        if (column == Pair)
+            return QStringLiteral("χαλασμένη εγγραφή");
+        if (column == Result)
+            return row.fault;
+        return {};
+    }
     switch (column) {
     case When:
         return row.startedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));

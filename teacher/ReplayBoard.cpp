@@ -4,6 +4,7 @@
 #include "Board.h"
 #include "CueFolder.h"
 #include "Engine.h"
+#include "ExerciseCheck.h"
 #include "ExerciseState.h"
 #include "Look.h"
 
@@ -72,8 +73,17 @@ void ReplayBoard::leaveExerciseView() {
 }
 
 void ReplayBoard::load(const ExerciseRecord& record) {
-    exercise = record;
     done = 0;
+    // Only a pair and digits the tutor takes reach the lesson; anything else
+    // leaves no board and no steps.
+    if (!lessonCanReplay(record)) {
+        exercise = ExerciseRecord();
+        circleBlink.stop();
+        squaresBlink.stop();
+        boardForm->hide();
+        return;
+    }
+    exercise = record;
     makeBoard();
     quiet = true;
     lesson->Cmd_start_Click();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReplayPanel.h"
 
+#include "ExerciseCheck.h"
 #include "ReplayBoard.h"
 
 #include <QCheckBox>
@@ -76,6 +77,14 @@ ReplayPanel::ReplayPanel(Feedback* cues, QWidget* parent) : QWidget(parent) {
 
 void ReplayPanel::showExercise(const ExerciseRecord& record) {
     pause();
+    // A record the tutor could not have made is not put to the lesson.
+    const QString fault = exerciseFault(record, QDateTime::currentDateTimeUtc());
+    if (!fault.isEmpty()) {
+        replay->load(ExerciseRecord());
+        title->setText(QStringLiteral("χαλασμένη εγγραφή: %1").arg(fault));
+        updateControls();
+        return;
+    }
     replay->load(record);
     title->setText(
         QStringLiteral("%1: %2 : %3, %4")

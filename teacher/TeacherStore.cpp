@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TeacherStore.h"
 
+#include "ExerciseCheck.h"
 #include "PupilName.h"
 #include "RecordJson.h"
 
@@ -13,6 +14,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -44,6 +46,122 @@ QDate dayText(const QVariant& value) {
     return QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 
+// A store's value read as what the tutor writes, whatever kind it holds (a
+// SQLite column takes any): a whole number, or one that every check refuses.
+constexpr int NotANumber = std::numeric_limits<int>::min();
+
+qint64 exactInteger(const QVariant& v, bool* ok) {
+    *ok = false;
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return v.toLongLong(ok);
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        *ok = std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e15;
+        return *ok ? static_cast<qint64>(d) : 0;
+    }
+    case QMetaType::QString:
+        return v.toString().toLongLong(ok);
+    default:
+        return 0;
+    }
+}
+
+int exactInt(const QVariant& v) {
+    bool ok = false;
+    const qint64 n = exactInteger(v, &ok);
+    return ok && n > NotANumber && n <= std::numeric_limits<int>::max() ? static_cast<int>(n)
+                                                                        : NotANumber;
+}
+
+std::optional<int> optionalInt(const QVariant& v) {
+    return v.isNull() ? std::optional<int>() : std::optional<int>(exactInt(v));
+}
+
+double exactDouble(const QVariant& v) {
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QByteArray ? 0 : v.toDouble(&ok);
+    return ok ? d : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The columns of an exercise as exerciseFrom() reads them, from `e` and `p`.
+const char* const exerciseColumns = R"(
+        e.id, p.class, p.name, e.machine, e.version, e.started_at, e.ended_at, e.mode,
+        e.dividend_digits, e.divisor_digits, e.pace, e.dividend, e.divisor, e.quotient,
+        e.remainder, CASE WHEN e.finished THEN 1 ELSE 0 END, e.quotient_digits,
+        e.too_large, e.too_small, e.refused_product_digits, e.refused_difference_digits,
+        e.backs, e.helps, e.seconds)";
+
+ExerciseRecord exerciseFrom(const QSqlQuery& q) {
+    ExerciseRecord r;
+    r.id = QUuid::fromString(q.value(0).toString());
+    r.pupilClass = q.value(1).toString();
+    r.pupilName = q.value(2).toString();
+    r.machine = q.value(3).toString();
+    r.version = q.value(4).toString();
+    r.startedAt = recordTime(q.value(5));
+    r.endedAt = recordTime(q.value(6));
+    const QString mode = q.value(7).toString();
+    r.randomMode = mode == QLatin1String("random");
+    r.dividendDigits = q.value(8).isNull() ? 0 : exactInt(q.value(8));
+    r.divisorDigits = q.value(9).isNull() ? 0 : exactInt(q.value(9));
+    if (!r.randomMode && mode != QLatin1String("typed"))
+        r.dividendDigits = NotANumber;
+    r.pace = q.value(10).toString();
+    r.dividend = exactInt(q.value(11));
+    r.divisor = exactInt(q.value(12));
+    r.quotient = exactInt(q.value(13));
+    r.remainder = exactInt(q.value(14));
+    r.finished = q.value(15).toInt() != 0;
+    r.quotientDigits = exactInt(q.value(16));
+    r.tooLarge = exactInt(q.value(17));
+    r.tooSmall = exactInt(q.value(18));
+    r.refusedProductDigits = exactInt(q.value(19));
+    r.refusedDifferenceDigits = exactInt(q.value(20));
+    r.backs = exactInt(q.value(21));
+    r.helps = exactInt(q.value(22));
+    r.seconds = exactDouble(q.value(23));
+    return r;
+}
+
+// The step columns from `s`, after the exercise's id.
+const char* const stepColumns = R"(
+        s.exercise_id, s.seq, s.ms, s.kind, s.place, s.typed, s.expected,
+        CASE WHEN s.taken THEN 1 ELSE 0 END, s.taken)";
+
+StepRecord stepFrom(const QSqlQuery& q) {
+    StepRecord s;
+    s.seq = exactInt(q.value(1));
+    bool ok = false;
+    s.ms = exactInteger(q.value(2), &ok);
+    if (!ok)
+        s.ms = -1;
+    if (const auto kind = stepKindFromText(q.value(3).toString()))
+        s.kind = *kind;
+    else
+        s.seq = NotANumber; // a kind the tutor has not: out of every order
+    s.place = optionalInt(q.value(4));
+    s.typed = optionalInt(q.value(5));
+    s.expected = optionalInt(q.value(6));
+    if (!q.value(8).isNull())
+        s.taken = q.value(7).toInt() != 0;
+    return s;
+}
+
+// A pupil's steps beyond the most a tutor writes are not read: the check
+// refuses the exercise on the count alone.
+void addStep(QList<StepRecord>& steps, const StepRecord& s) {
+    if (steps.size() <= ExerciseLimits::MaxSteps)
+        steps << s;
+}
+
 // The exercises of the period, with the quotient positions of each finished
 // one and how many of those had a wrong digit typed first. A position counts
 // as wrong once, however many wrong digits it took.
@@ -53,7 +171,7 @@ const char* const periodExercises = R"(
                e.too_small, e.refused_product_digits, e.refused_difference_digits,
                e.helps, e.backs, e.seconds,
                CASE WHEN e.finished THEN length(CAST(e.quotient AS text)) ELSE 0 END AS places
-        FROM exercise e %1),
+        FROM exercise e %1 AND %2),
     wrong AS (
         SELECT w.exercise_id, count(*) AS places
         FROM (SELECT DISTINCT s.exercise_id, s.place
@@ -91,7 +209,8 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
         QStringLiteral("WITH") +
         QString::fromLatin1(periodExercises)
             .arg(QStringLiteral("JOIN pupil p ON p.id = e.pupil_id WHERE p.class = ? AND "
-                                "e.started_at >= ? AND e.started_at < ?")) +
+                                "e.started_at >= ? AND e.started_at < ?"),
+                 soundExercise()) +
         QStringLiteral(R"(,
     ranked AS (
         SELECT pupil_id, seconds,
@@ -122,8 +241,9 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
     LEFT JOIN median ON median.pupil_id = p.id
     WHERE p.class = ?
     ORDER BY p.name)");
-    QSqlQuery query = run(db, sql, {pupilClass, period.fromText(), period.toText(), pupilClass},
-                          QStringLiteral("Ο πίνακας της τάξης δεν διαβάστηκε"));
+    QSqlQuery query =
+        run(db, sql, {pupilClass, period.fromText(), period.toText(), nowText(), pupilClass},
+            QStringLiteral("Ο πίνακας της τάξης δεν διαβάστηκε"));
     QList<PupilSummary> rows;
     while (query.next()) {
         PupilSummary row;
@@ -154,35 +274,80 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
 }
 
 QList<ExerciseSummary> TeacherStore::exercises(const QString& pupilId, const Period& period) {
-    QSqlQuery query = run(db, QStringLiteral(R"(
-        SELECT id, started_at, dividend, divisor, quotient, remainder,
-               CASE WHEN finished THEN 1 ELSE 0 END, too_large, too_small,
-               refused_product_digits, refused_difference_digits, helps, backs, seconds
-        FROM exercise
-        WHERE pupil_id = ? AND started_at >= ? AND started_at < ?
-        ORDER BY started_at DESC)"),
-                          {pupilId, period.fromText(), period.toText()},
-                          QStringLiteral("Οι ασκήσεις του μαθητή δεν διαβάστηκαν"));
+    const QString where =
+        QStringLiteral("FROM exercise e JOIN pupil p ON p.id = e.pupil_id "
+                       "WHERE e.pupil_id = ? AND e.started_at >= ? AND e.started_at < ?");
+    const QVariantList values{pupilId, period.fromText(), period.toText()};
+    const QString doing = QStringLiteral("Οι ασκήσεις του μαθητή δεν διαβάστηκαν");
+    // Every step of the period's exercises in one statement, so that each
+    // exercise is checked whole before the list shows it.
+    QHash<QString, QList<StepRecord>> steps;
+    {
+        QSqlQuery query =
+            run(db,
+                QStringLiteral("SELECT %1 FROM step s WHERE s.exercise_id IN (SELECT e.id %2) "
+                               "ORDER BY s.exercise_id, s.seq")
+                    .arg(QLatin1String(stepColumns), where),
+                values, doing);
+        while (query.next())
+            addStep(steps[query.value(0).toString()], stepFrom(query));
+    }
+    QSqlQuery query = run(db,
+                          QStringLiteral("SELECT %1 %2 ORDER BY e.started_at DESC")
+                              .arg(QLatin1String(exerciseColumns), where),
+                          values, doing);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<ExerciseSummary> rows;
     while (query.next()) {
+        ExerciseRecord r = exerciseFrom(query);
+        const QString id = query.value(0).toString();
+        r.steps = steps.value(id);
         ExerciseSummary row;
-        row.id = query.value(0).toString();
-        row.startedAt = recordTime(query.value(1));
-        row.dividend = query.value(2).toInt();
-        row.divisor = query.value(3).toInt();
-        row.quotient = query.value(4).toInt();
-        row.remainder = query.value(5).toInt();
-        row.finished = query.value(6).toInt() != 0;
-        row.tooLarge = query.value(7).toInt();
-        row.tooSmall = query.value(8).toInt();
-        row.refusedProductDigits = query.value(9).toInt();
-        row.refusedDifferenceDigits = query.value(10).toInt();
-        row.helps = query.value(11).toInt();
-        row.backs = query.value(12).toInt();
-        row.seconds = query.value(13).toDouble();
+        row.id = id;
+        row.startedAt = r.startedAt;
+        row.dividend = r.dividend;
+        row.divisor = r.divisor;
+        row.quotient = r.quotient;
+        row.remainder = r.remainder;
+        row.finished = r.finished;
+        row.tooLarge = r.tooLarge;
+        row.tooSmall = r.tooSmall;
+        row.refusedProductDigits = r.refusedProductDigits;
+        row.refusedDifferenceDigits = r.refusedDifferenceDigits;
+        row.helps = r.helps;
+        row.backs = r.backs;
+        row.seconds = r.seconds;
+        row.fault = exerciseFault(r, now);
         rows << row;
     }
     return rows;
+}
+
+// The exercises a tutor could have made, on their own row: the sums, the
+// chart and the report count no other. The steps are checked by the list and
+// the replay; the tables' constraints keep them right in a store of version 2.
+QString TeacherStore::soundExercise() const {
+    using namespace ExerciseLimits;
+    return QStringLiteral(
+               "CASE WHEN e.divisor BETWEEN 1 AND %1 AND e.dividend BETWEEN e.divisor AND %2 "
+               "THEN e.quotient = e.dividend / e.divisor AND "
+               "e.remainder = e.dividend - CAST(e.quotient AS bigint) * e.divisor "
+               "ELSE 0 = 1 END AND "
+               "e.quotient_digits BETWEEN 0 AND %3 AND e.too_large BETWEEN 0 AND %3 AND "
+               "e.too_small BETWEEN 0 AND %3 AND e.too_large + e.too_small <= e.quotient_digits "
+               "AND e.refused_product_digits BETWEEN 0 AND %3 AND "
+               "e.refused_difference_digits BETWEEN 0 AND %3 AND e.backs BETWEEN 0 AND %3 AND "
+               "e.helps BETWEEN 0 AND %3 AND e.seconds >= 0 AND e.seconds <= %4 AND "
+               "e.ended_at >= e.started_at AND e.started_at < ?")
+        .arg(MaxDivisor)
+        .arg(MaxDividend)
+        .arg(MaxSteps)
+        .arg(MaxSeconds);
+}
+
+// A day after the teacher's clock: no exercise starts later.
+QString TeacherStore::nowText() const {
+    return recordTimeText(QDateTime::currentDateTimeUtc().addDays(1));
 }
 
 // The Monday of an exercise's week on the teacher's clock, as a date.
@@ -201,7 +366,8 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
     const QString sql = QStringLiteral("WITH") +
                         QString::fromLatin1(periodExercises)
                             .arg(QStringLiteral("WHERE e.pupil_id = ? AND e.started_at >= ? AND "
-                                                "e.started_at < ?"))
+                                                "e.started_at < ?"),
+                                 soundExercise())
                             .replace(QStringLiteral("e.seconds,"),
                                      QStringLiteral("e.seconds, %1 AS week,").arg(weekStart())) +
                         QStringLiteral(R"(
@@ -210,7 +376,7 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
            sum(ex.refused_difference_digits)
     FROM ex LEFT JOIN wrong ON wrong.exercise_id = ex.id
     GROUP BY ex.week ORDER BY ex.week)");
-    QSqlQuery query = run(db, sql, {pupilId, period.fromText(), period.toText()},
+    QSqlQuery query = run(db, sql, {pupilId, period.fromText(), period.toText(), nowText()},
                           QStringLiteral("Οι εβδομάδες του μαθητή δεν διαβάστηκαν"));
     QList<WeekSummary> rows;
     while (query.next()) {
@@ -229,67 +395,22 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
 }
 
 ExerciseRecord TeacherStore::exercise(const QString& exerciseId) {
-    QSqlQuery query = run(db, QStringLiteral(R"(
-        SELECT p.class, p.name, e.machine, e.version, e.started_at, e.ended_at, e.mode,
-               e.dividend_digits, e.divisor_digits, e.pace, e.dividend, e.divisor, e.quotient,
-               e.remainder, CASE WHEN e.finished THEN 1 ELSE 0 END, e.quotient_digits,
-               e.too_large, e.too_small, e.refused_product_digits, e.refused_difference_digits,
-               e.backs, e.helps, e.seconds
-        FROM exercise e JOIN pupil p ON p.id = e.pupil_id WHERE e.id = ?)"),
-                          {exerciseId}, QStringLiteral("Η άσκηση δεν διαβάστηκε"));
+    QSqlQuery query =
+        run(db,
+            QStringLiteral("SELECT %1 FROM exercise e JOIN pupil p ON p.id = e.pupil_id "
+                           "WHERE e.id = ?")
+                .arg(QLatin1String(exerciseColumns)),
+            {exerciseId}, QStringLiteral("Η άσκηση δεν διαβάστηκε"));
     if (!query.next())
         throw StoreError(QStringLiteral("Η άσκηση δεν υπάρχει πια στην αποθήκη."));
-    ExerciseRecord r;
-    r.id = QUuid::fromString(exerciseId);
-    r.pupilClass = query.value(0).toString();
-    r.pupilName = query.value(1).toString();
-    r.machine = query.value(2).toString();
-    r.version = query.value(3).toString();
-    r.startedAt = recordTime(query.value(4));
-    r.endedAt = recordTime(query.value(5));
-    r.randomMode = query.value(6).toString() == QLatin1String("random");
-    r.dividendDigits = query.value(7).toInt();
-    r.divisorDigits = query.value(8).toInt();
-    r.pace = query.value(9).toString();
-    r.dividend = query.value(10).toInt();
-    r.divisor = query.value(11).toInt();
-    r.quotient = query.value(12).toInt();
-    r.remainder = query.value(13).toInt();
-    r.finished = query.value(14).toInt() != 0;
-    r.quotientDigits = query.value(15).toInt();
-    r.tooLarge = query.value(16).toInt();
-    r.tooSmall = query.value(17).toInt();
-    r.refusedProductDigits = query.value(18).toInt();
-    r.refusedDifferenceDigits = query.value(19).toInt();
-    r.backs = query.value(20).toInt();
-    r.helps = query.value(21).toInt();
-    r.seconds = query.value(22).toDouble();
-
-    QSqlQuery steps = run(db, QStringLiteral(R"(
-        SELECT seq, ms, kind, place, typed, expected, CASE WHEN taken THEN 1 ELSE 0 END, taken
-        FROM step WHERE exercise_id = ? ORDER BY seq)"),
-                          {exerciseId}, QStringLiteral("Τα βήματα της άσκησης δεν διαβάστηκαν"));
-    static const QHash<QString, StepRecord::Kind> kinds = {
-        {QStringLiteral("quotient"), StepRecord::Kind::Quotient},
-        {QStringLiteral("product"), StepRecord::Kind::Product},
-        {QStringLiteral("difference"), StepRecord::Kind::Difference},
-        {QStringLiteral("back"), StepRecord::Kind::Back},
-        {QStringLiteral("help"), StepRecord::Kind::Help}};
-    const auto optionalInt = [](const QVariant& v) {
-        return v.isNull() ? std::optional<int>() : std::optional<int>(v.toInt());
-    };
-    while (steps.next()) {
-        StepRecord s;
-        s.seq = steps.value(0).toInt();
-        s.ms = steps.value(1).toLongLong();
-        s.kind = kinds.value(steps.value(2).toString(), StepRecord::Kind::Help);
-        s.place = optionalInt(steps.value(3));
-        s.typed = optionalInt(steps.value(4));
-        s.expected = optionalInt(steps.value(5));
-        if (!steps.value(7).isNull())
-            s.taken = steps.value(6).toInt() != 0;
-        r.steps << s;
-    }
+    ExerciseRecord r = exerciseFrom(query);
+    QSqlQuery steps =
+        run(db,
+            QStringLiteral("SELECT %1 FROM step s WHERE s.exercise_id = ? ORDER BY s.seq")
+                .arg(QLatin1String(stepColumns)),
+            {exerciseId}, QStringLiteral("Τα βήματα της άσκησης δεν διαβάστηκαν"));
+    while (steps.next())
+        addStep(r.steps, stepFrom(steps));
     return r;
 }
 

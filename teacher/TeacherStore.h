@@ -54,6 +54,9 @@ struct ExerciseSummary {
     int helps = 0;
     int backs = 0;
     double seconds = 0;
+    // Why the tutor could not have made it ("χαλασμένη εγγραφή" in the list,
+    // not replayed, left out of every sum); empty for a sound exercise.
+    QString fault;
 };
 
 // One week of a pupil's practice (Monday, local time).
@@ -83,7 +86,8 @@ public:
     QList<PupilSummary> classTable(const QString& pupilClass, const Period& period);
     QList<ExerciseSummary> exercises(const QString& pupilId, const Period& period);
     QList<WeekSummary> weeks(const QString& pupilId, const Period& period);
-    // The exercise with its steps in order, for the replay.
+    // The exercise with its steps in order, for the replay. A value of the
+    // wrong kind is read as one the check refuses: exerciseFault() says why.
     ExerciseRecord exercise(const QString& exerciseId);
 
     // Everything kept of one pupil, for the pupil's right of access: a header,
@@ -106,6 +110,8 @@ public:
 
 private:
     QString weekStart() const;
+    QString soundExercise() const;
+    QString nowText() const;
 
     QSqlDatabase db;
     bool isPostgres;

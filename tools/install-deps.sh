@@ -18,13 +18,17 @@ run_packages=(
     libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
     # the fonts the board is laid out for
     fonts-dejavu-core fonts-dejavu-extra
+    # cpack -G DEB: the package's dependencies computed from the program's libraries
+    dpkg-dev file
 )
 
 test_packages=(
     # tests and benchmarks
     libbenchmark-dev clang-format
     # validators of the installed files, and the Debian package
-    desktop-file-utils appstream man-db lintian dpkg-dev file
+    desktop-file-utils appstream man-db mandoc lintian
+    # building the source package in debian/ as a buildd does
+    build-essential debhelper
     # the real screen: X server, input and screenshots
     xvfb xdotool imagemagick x11-utils
     # what a screen reader reads: a private session bus, the accessibility bus and pyatspi

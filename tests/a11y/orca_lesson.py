@@ -175,11 +175,20 @@ def main():
         speech.wait_quiet()
 
         press("Tab", "8", "4", "Tab", "7", "Return")
-        flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Φύγαμε")[0]
+        flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Αρχή")[0]
         check(wait_for(10, lambda: flag.getState().contains(pyatspi.STATE_SHOWING)),
               "Enter starts the exercise and shows the flag")
+        # The pupil begins alone: the flag holds the focus and says what it is.
+        check(wait_for(10, lambda: flag.getState().contains(pyatspi.STATE_FOCUSED)),
+              "the flag holds the focus after Enter on the pair")
+        check(speech.wait_for(keys[-1][0], "Αρχή", seconds=10),
+              "Orca announced the flag by its caption")
+        check(speech.wait_for(keys[-1][0], "αρχίζει τη διαίρεση", seconds=10),
+              "Orca said what the flag does")
         speech.wait_quiet()
-        click(flag, "the flag")
+        press("5")
+        heard_after(tutor, speech, "Πρώτα πάτησε την Αρχή", seconds=20)
+        press("Return")
         heard_after(tutor, speech, "Ρωτώ πόσες φορές χωράει")
 
         check(speech.wait_for(begun, "αναγνώστης οθόνης κρατά", seconds=10),

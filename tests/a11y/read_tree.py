@@ -77,7 +77,7 @@ def main():
 
         for role, name in [
             (pyatspi.ROLE_PUSH_BUTTON, "Έναρξη"),
-            (pyatspi.ROLE_PUSH_BUTTON, "Φύγαμε"),
+            (pyatspi.ROLE_PUSH_BUTTON, "Αρχή"),
             (pyatspi.ROLE_PUSH_BUTTON, "Πίσω"),
             (pyatspi.ROLE_PUSH_BUTTON, "Βοήθεια"),
             (pyatspi.ROLE_TEXT, "Διαιρετέος"),
@@ -96,7 +96,7 @@ def main():
         dividend.queryEditableText().setTextContents("84")
         divisor.queryEditableText().setTextContents("7")
         named(app, pyatspi.ROLE_PUSH_BUTTON, "Έναρξη")[0].queryAction().doAction(0)
-        flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Φύγαμε")[0]
+        flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Αρχή")[0]
         check(wait_for(10, lambda: flag.getState().contains(pyatspi.STATE_SHOWING)),
               "Start shows the flag")
         screen = ScreenChanges()
@@ -117,19 +117,15 @@ def main():
         pump(1)
         screen.running = False
         screen.join()
-        # At the normal speed each step is told as it reaches the screen, one
-        # notice a change, not all of them once the flag's work is done.
+        # Each step is told as it reaches the screen. With no screen reader the
+        # lesson's waits do not answer the bus, so a client reads the notices'
+        # words once the flag's work is done; when they are read is checked below,
+        # with a screen reader.
         notices = [(text, when) for kind, text, when in spoken
                    if kind == "notification" and when >= flagged]
         check([text for text, _ in notices]
               == ["1.Τονίζω", "Τονισμένα ψηφία 8", "2. Ρωτώ πόσες φορές χωράει"],
               "the flag's three changes are told one by one (told %r)" % notices)
-        for text, when in notices:
-            near = [c - when for c in screen.changes if abs(c - when) < 0.5]
-            check(near, "%r is told within half a second of a change of the screen "
-                  "(changes at %s, told at %.2f s)"
-                  % (text, ", ".join("%.2f" % (c - flagged) for c in screen.changes),
-                     when - flagged))
 
         # Tickable menu items say whether they are ticked, unticked ones too (Qt
         # 6.4's bridge gives AT-SPI no checkable state, so it is in the description).

@@ -87,7 +87,7 @@ def main():
             check(False, "the program shows up on the accessibility bus within 30s")
             return
         start = named(app, pyatspi.ROLE_PUSH_BUTTON, "Έναρξη")[0]
-        flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Φύγαμε")[0]
+        flag = named(app, pyatspi.ROLE_PUSH_BUTTON, "Αρχή")[0]
         group = named(app, pyatspi.ROLE_PANEL, "Διαίρεση")[0]
         speed = named(app, pyatspi.ROLE_MENU_ITEM, "Γρήγορη")[0]
         check(wait_for(10, lambda: start.getState().contains(pyatspi.STATE_FOCUSED), step=0.05),

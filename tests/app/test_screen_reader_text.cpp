@@ -3,13 +3,17 @@
 // reading order, the current step, and what is told after each change, in its
 // place among the cues and pauses.
 #include "AboutWindow.h"
+#include "BoardDescription.h"
 #include "BoardNarrator.h"
 #include "KeyHint.h"
 #include "SpokenElement.h"
 #include "Tutor.h"
 
+#include <QAccessibleInterface>
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 class ScreenReaderText : public QObject {
@@ -21,6 +25,11 @@ private Q_SLOTS:
     void quietUntilAReaderStarts();
     void nothingToldAgainWhenShownAgain();
     void names();
+    void beginAlone_data();
+    void beginAlone();
+    void smallFaults();
+    void focusBackAfterAbout();
+    void waitsServeOnlyAReader();
 };
 
 namespace {
@@ -132,16 +141,16 @@ void ScreenReaderText::boardRead_data() {
                        "told:Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Tab για Βοήθεια και "
                        "Πίσω",
                        "cue:global.wav"};
-    const QString help = Board::tooLargeRemainderHelp.simplified();
+    const QString help = BoardDescription::spokenHelp(0);
     QTest::newRow("108/12 remainder too large, with Help")
         << "108"
         << "12"
         << "0 8 69 21" << true
         << "Διαιρετέος 108, διαιρέτης 12. Τονισμένα ψηφία 108. Πηλίκο 8. Γινόμενο 96, υπόλοιπο "
            "12. Λάθος ψηφίο στο πηλίκο: Πολύ μεγάλο υπόλοιπο. Tab για Βοήθεια και Πίσω. "
-           "12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα ... Περισσότερες Πληροφορίες: " +
+           "12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα. Περισσότερες Πληροφορίες: " +
                help
-        << QStringList{"told:12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα ... Περισσότερες "
+        << QStringList{"told:12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα. Περισσότερες "
                        "Πληροφορίες: " +
                        help};
     QTest::newRow("84/7 finished")
@@ -293,6 +302,132 @@ void ScreenReaderText::names() {
     QCOMPARE(described(t.ui().MnuspeedNormalItem), unticked);
     QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(t.ui().MnuInfoAutorItem);
     QVERIFY(!plain || plain->text(QAccessible::Description).isEmpty());
+}
+
+void ScreenReaderText::beginAlone_data() {
+    QTest::addColumn<bool>("reader");
+    QTest::addColumn<Qt::Key>("go");
+    QTest::newRow("a screen reader, Enter") << true << Qt::Key_Return;
+    QTest::newRow("a screen reader, the space bar") << true << Qt::Key_Space;
+    QTest::newRow("no screen reader") << false << Qt::Key_Return;
+}
+
+// Enter on the typed pair leads a blind pupil to the flag, which says what it is;
+// a digit before it is refused aloud; Enter or the space bar on it begins. Without
+// a reader nothing takes the focus, as before.
+void ScreenReaderText::beginAlone() {
+    QFETCH(bool, reader);
+    QFETCH(Qt::Key, go);
+    Tutor t;
+    readerStarts();
+    t.window.screenReaderRunning(reader);
+    t.ui().Txt_deos->setFocus();
+    t.ui().Txt_deos->setText(QStringLiteral("84"));
+    t.ui().Txt_dhs->setText(QStringLiteral("7"));
+    t.ui().Txt_dhs->setFocus();
+    t.key(Qt::Key_Return);
+    QVERIFY(t.shown(*t.ui().Cmd_flag));
+    QAccessibleInterface* flag = QAccessible::queryAccessibleInterface(t.ui().Cmd_flag);
+    QCOMPARE(flag->text(QAccessible::Name), QStringLiteral("Αρχή"));
+    QCOMPARE(flag->text(QAccessible::Description), MainWindow::flagDescription);
+    if (!reader) {
+        QCOMPARE(t.window.focusWidget(), nullptr);
+        return;
+    }
+    QCOMPARE(t.window.focusWidget(), t.ui().Cmd_flag);
+    QVERIFY(flag->state().focused);
+    t.type("1");
+    QCOMPARE(t.board().narrator().lastAnnouncement(), MainWindow::flagFirst + QString());
+    QCOMPARE(t.state().State, StateIdle);
+    t.key(go);
+    QVERIFY(t.ui().Cmd_flag->isHidden());
+    QCOMPARE(t.state().State, StateAsk);
+    // The focus is the window's again: the next digit is the lesson's.
+    t.type("1");
+    QCOMPARE(reading::quotient(t.board()), QStringLiteral("1"));
+}
+
+// What a reader said wrongly before: the dots of a trailing text, the window's
+// address at every return to it, the set-up panel as a "table", Help's long text.
+void ScreenReaderText::smallFaults() {
+    Tutor t;
+    readerStarts();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&t.window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velmora"));
+    QVERIFY(t.window.windowTitle().contains(QLatin1Char('@')));
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(t.ui().Fra_custom);
+    QCOMPARE(panel->role(), QAccessible::Section);
+    QCOMPARE(QAccessible::queryAccessibleInterface(t.ui().Frm_Diaireteos)->role(),
+             QAccessible::Grouping);
+
+    QStringList told;
+    QObject::connect(&t.board().narrator(), &BoardNarrator::told, &t.window,
+                     [&told](const QString& text) { told << text; });
+    t.impossibleSubtraction();
+    t.click(t.board().Cmd_Help);
+    const QString all =
+        told.join(QLatin1Char('|')) + t.board().narrator().group()->accessibleDescription();
+    QVERIFY2(!all.contains(QStringLiteral("...")) && !all.contains(QStringLiteral("…")),
+             qPrintable(all));
+    QVERIFY(all.contains(QStringLiteral("Μείωσε το πηλίκο ανάλογα.")));
+    // Help in words for the ear: shorter than the screen's, nothing to look at.
+    for (int i : {0, 1}) {
+        const QString spoken = BoardDescription::spokenHelp(i);
+        const QString shown = t.board().Txt_info(i).toPlainText().simplified();
+        QVERIFY(spoken.size() * 2 < shown.size() + 40);
+        for (const char* visual : {"Δες", "Κοίτα", "προσεκτικά"})
+            QVERIFY2(!spoken.contains(QString::fromUtf8(visual)), visual);
+    }
+    QVERIFY(all.contains(BoardDescription::spokenHelp(1)));
+}
+
+// After the about window, the focus is back where the pupil left it.
+void ScreenReaderText::focusBackAfterAbout() {
+    Tutor t;
+    t.ui().Txt_dhs->setFocus();
+    QCOMPARE(t.window.focusWidget(), t.ui().Txt_dhs);
+    t.ui().MnuInfoAutorItem->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* about = qobject_cast<AboutWindow*>(w); about && about->isVisible())
+            about->close();
+    QTRY_VERIFY(t.window.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_COMPARE(t.window.focusWidget(), t.ui().Txt_dhs);
+}
+
+// The lesson's waits answer the accessibility bus only while a screen reader runs:
+// with the bus alone (another toolkit's) they only wait.
+void ScreenReaderText::waitsServeOnlyAReader() {
+    for (bool reader : {false, true}) {
+        Tutor t;
+        readerStarts();
+        t.window.screenReaderRunning(reader);
+        t.start(QStringLiteral("84"), QStringLiteral("7"));
+        int servedAt = -1;
+        bool posted = false;
+        t.feedback.onEvent = [&] {
+            if (posted)
+                return;
+            posted = true;
+            QMetaObject::invokeMethod(
+                &t.window, [&] { servedAt = int(t.feedback.trace().size()); },
+                Qt::QueuedConnection);
+        };
+        const qsizetype before = t.feedback.trace().size();
+        t.click(t.ui().Cmd_flag);
+        const int waits = int(t.feedback.trace().size() - before);
+        QVERIFY(waits > 2);
+        if (reader)
+            QVERIFY2(servedAt >= 0 && servedAt < before + waits,
+                     qPrintable(QStringLiteral("served at %1, waits %2..%3")
+                                    .arg(servedAt)
+                                    .arg(before)
+                                    .arg(before + waits)));
+        else
+            QVERIFY2(servedAt < 0, "not served while the flag's waits ran");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QVERIFY(servedAt >= 0);
+    }
 }
 
 QTEST_MAIN(ScreenReaderText)

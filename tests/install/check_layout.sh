@@ -21,6 +21,7 @@ expected=$(
         echo "usr/local/share/applications/$id.desktop"
         echo "usr/local/share/applications/$id.teacher.desktop"
         echo "usr/local/share/metainfo/$id.metainfo.xml"
+        echo "usr/local/share/metainfo/$id.teacher.metainfo.xml"
         for icon in $id $id.teacher; do
             echo "usr/local/share/icons/hicolor/scalable/apps/$icon.svg"
             for size in 16 22 24 32 48 64 128 256; do

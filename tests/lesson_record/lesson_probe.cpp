@@ -6,7 +6,9 @@
 // and ends the program as its window's close would. Finds the controls as a
 // pupil does, by their tooltips and boxes. With LESSON_PROBE_STAY set it stops
 // after the quotient digit, says "lesson_probe: waiting" on standard error and
-// leaves the program running, the exercise unfinished.
+// leaves the program running, the exercise unfinished. With LESSON_PROBE_SLOW set
+// too it ticks the slow speed instead and says "lesson_probe: typing" just before
+// the quotient digit, whose long pauses then hold the lesson's thread.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -65,13 +67,16 @@ void work() {
     QAbstractButton* flag = button(QStringLiteral("Φύγαμε..."));
     if (!dividend || !divisor || !start || !flag)
         return fail("the set-up controls were not found");
+    const bool slow = !qEnvironmentVariableIsEmpty("LESSON_PROBE_SLOW");
     for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Γρήγορη"))
+        if (action->text() == (slow ? QStringLiteral("Αργή") : QStringLiteral("Γρήγορη")))
             action->trigger();
     dividend->setText(QStringLiteral("7"));
     divisor->setText(QStringLiteral("7"));
     start->click();
     flag->click();
+    if (slow)
+        std::fputs("lesson_probe: typing\n", stderr);
     keypad(window, 1);
     if (!qEnvironmentVariableIsEmpty("LESSON_PROBE_STAY")) {
         std::fputs("lesson_probe: waiting\n", stderr);

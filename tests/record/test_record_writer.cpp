@@ -24,7 +24,7 @@ private Q_SLOTS:
     void answersTheDirectory();
     void namesComeBeforeABacklog();
     void refusesAddingWhereNotAllowed();
-    void unusableStoreKeepsNothing();
+    void unusableStoreWritesNothingButKeepsTheExercise();
     void damagedPageEndsTheRecordForTheRun();
     void offTouchesNoFile();
 };
@@ -200,7 +200,9 @@ void TestRecordWriter::refusesAddingWhereNotAllowed() {
     QCOMPARE(names[0][0].toStringList(), QStringList());
 }
 
-void TestRecordWriter::unusableStoreKeepsNothing() {
+// A file that is not a class record is never written; the exercise waits in
+// the outbox for a store that can take it, and the message says so.
+void TestRecordWriter::unusableStoreWritesNothingButKeepsTheExercise() {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("record.sqlite"));
     {
@@ -214,11 +216,12 @@ void TestRecordWriter::unusableStoreKeepsNothing() {
     writer.start();
     QTRY_COMPARE(messages.size(), 1);
     QVERIFY(messages[0][0].toString().contains(QStringLiteral("δεν είναι βάση SQLite")));
+    QVERIFY(messages[0][0].toString().contains(QStringLiteral("περιμένουν στο αρχείο αναμονής")));
     writer.submit(sampleRecord());
     writer.requestClassNames();
     QTRY_COMPARE(failed.size(), 1);
     QVERIFY(writer.finish());
-    QCOMPARE(count(options(dir).outboxFile, "SELECT count(*) FROM outbox"), 0);
+    QCOMPARE(count(options(dir).outboxFile, "SELECT count(*) FROM outbox"), 1);
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("not a database\n"));

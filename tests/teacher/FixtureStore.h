@@ -70,6 +70,30 @@ inline ExerciseRecord exercise(const QString& pupilClass, const QString& name, Q
             r.steps << back;
         }
     }
+    // The refused digits and the helps the counts say, as steps of their own:
+    // the record holds no count its steps do not bear out.
+    const auto add = [&r](StepRecord::Kind kind, int count) {
+        for (int i = 0; i < count; ++i) {
+            StepRecord s;
+            s.seq = static_cast<int>(r.steps.size()) + 1;
+            s.ms = 1000 * s.seq;
+            s.kind = kind;
+            if (kind == StepRecord::Kind::Product || kind == StepRecord::Kind::Difference) {
+                s.place = 1;
+                s.typed = 1;
+                s.expected = 2;
+                s.taken = false;
+            }
+            r.steps << s;
+        }
+    };
+    add(StepRecord::Kind::Product, refusedProduct);
+    add(StepRecord::Kind::Difference, refusedDifference);
+    add(StepRecord::Kind::Help, helps);
+    qsizetype backsSoFar = 0;
+    for (const StepRecord& s : r.steps)
+        backsSoFar += s.kind == StepRecord::Kind::Back;
+    add(StepRecord::Kind::Back, backs - static_cast<int>(backsSoFar));
     return r;
 }
 
@@ -94,6 +118,7 @@ inline QList<StepRecord> steps(const QString& script) {
             } else {
                 s.kind = k == QLatin1Char('p') ? StepRecord::Kind::Product
                                                : StepRecord::Kind::Difference;
+                s.place = s.seq; // a grid index, as the lesson gives one
             }
             s.typed = digits.section(QLatin1Char('/'), 0, 0).toInt();
             s.expected = digits.section(QLatin1Char('/'), 1).toInt();

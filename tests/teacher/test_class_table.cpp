@@ -216,7 +216,7 @@ private Q_SLOTS:
         // The replay's steps, in order.
         const ExerciseRecord e2 = store(kind).exercise(model.rows()[1].id);
         QCOMPARE(e2.dividend, 1881);
-        QCOMPARE(e2.steps.size(), 3);
+        QCOMPARE(e2.steps.size(), 5);
         QCOMPARE(e2.steps[1].kind, StepRecord::Kind::Back);
         QCOMPARE(e2.steps[0].typed, std::optional<int>(8));
         QCOMPARE(e2.steps[0].expected, std::optional<int>(9));
@@ -245,14 +245,15 @@ private Q_SLOTS:
         QVERIFY(!shifted || shift(0.25));
         const QList<QStringList> rows = store(kind).pupilRecords(anna);
         QVERIFY(!shifted || shift(-0.25));
-        // A header, then E1's 13 steps, E2's 3 and E3's 1.
-        QCOMPARE(rows.size(), 1 + 13 + 3 + 1);
+        // A header, then E1's 13 steps, E2's 5 (two quotient digits, a Back and
+        // the two refused difference digits its counts say) and E3's 1.
+        QCOMPARE(rows.size(), 1 + 13 + 5 + 1);
         const int started = rows[0].indexOf(QStringLiteral("started_at"));
         const int kindColumn = rows[0].indexOf(QStringLiteral("kind"));
         QCOMPARE(rows[1].at(started), QStringLiteral("2026-12-01T09:00:00.000+00:00"));
         QCOMPARE(rows[4].at(kindColumn), QStringLiteral("help"));
         QCOMPARE(rows[5].at(kindColumn), QStringLiteral("back"));
-        QCOMPARE(rows[17].at(rows[0].indexOf(QStringLiteral("finished"))), QStringLiteral("0"));
+        QCOMPARE(rows[19].at(rows[0].indexOf(QStringLiteral("finished"))), QStringLiteral("0"));
         // Nobody else's; and no figure a Greek spreadsheet reads as thousands.
         const int seconds = rows[0].indexOf(QStringLiteral("seconds"));
         for (const QStringList& row : rows.mid(1)) {
@@ -303,9 +304,9 @@ private Q_SLOTS:
             QStringLiteral("SELECT (SELECT count(*) FROM exercise), (SELECT count(*) FROM step), "
                            "(SELECT count(*) FROM pupil)")));
         QVERIFY(count.next());
-        // Six exercises of Δ2 and their 13 + 3 + 1 + 2 + 6 + 2 steps stay.
+        // Six exercises of Δ2 and their 13 + 5 + 1 + 2 + 6 + 2 steps stay.
         QCOMPARE(count.value(0).toInt(), 6);
-        QCOMPARE(count.value(1).toInt(), 27);
+        QCOMPARE(count.value(1).toInt(), 29);
         QCOMPARE(count.value(2).toInt(), 4);
         QCOMPARE(s.classTable(QStringLiteral("Δ2"), {}).size(), 3);
     }

@@ -269,7 +269,7 @@ private Q_SLOTS:
                                     "s.exercise_id WHERE e.pupil_id = ?"));
         left.addBindValue(anna);
         QVERIFY(left.exec() && left.next());
-        QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 17 : 0);
+        QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 19 : 0);
     }
 
     // The Pupils menu as a teacher works it: the names typed into the program's
@@ -376,7 +376,7 @@ private Q_SLOTS:
                                      "s.exercise_id WHERE e.pupil_id = ?"));
         steps.addBindValue(anna);
         QVERIFY(steps.exec() && steps.next());
-        QCOMPARE(steps.value(0).toInt(), expected.size() == 2 ? 0 : 17);
+        QCOMPARE(steps.value(0).toInt(), expected.size() == 2 ? 0 : 19);
     }
 
     // One pupil's records, every step of theirs and nothing of another's, to the
