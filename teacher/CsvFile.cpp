@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvFile.h"
 
-#include <QSaveFile>
+#include "WholeFile.h"
 
 namespace CsvFile {
 
@@ -34,15 +34,15 @@ QByteArray text(const QList<QStringList>& rows) {
     return out;
 }
 
-bool write(const QString& path, const QList<QStringList>& rows, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text(rows)) < 0 || !file.commit()) {
-        if (error)
-            *error =
-                QStringLiteral("Το αρχείο «%1» δεν γράφτηκε: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+bool write(const QString& path, const QList<QStringList>& rows, QString* error, QString* detail) {
+    WholeFile::Failure failure;
+    if (WholeFile::write(path, text(rows), &failure))
+        return true;
+    if (error)
+        *error = WholeFile::message(QStringLiteral("Το αρχείο"), path, failure);
+    if (detail)
+        *detail = failure.detail;
+    return false;
 }
 
 } // namespace CsvFile

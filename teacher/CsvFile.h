@@ -12,7 +12,9 @@
 namespace CsvFile {
 
 QByteArray text(const QList<QStringList>& rows);
-// Writes the whole file or nothing: a Greek reason in *error when it fails.
-bool write(const QString& path, const QList<QStringList>& rows, QString* error);
+// Writes the whole file or nothing (WholeFile): when it fails, a Greek sentence
+// in *error and the system's own words in *detail, for standard error only.
+bool write(const QString& path, const QList<QStringList>& rows, QString* error,
+           QString* detail = nullptr);
 
 } // namespace CsvFile

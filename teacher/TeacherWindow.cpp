@@ -7,6 +7,7 @@
 #include "PupilExercisesModel.h"
 #include "ReplayPanel.h"
 #include "WeeklyChart.h"
+#include "WholeFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace {
 
@@ -291,6 +293,16 @@ void TeacherWindow::complain(const QString& text) {
     box.exec();
 }
 
+// The box says the Greek sentence; standard error gets the system's words after it.
+void TeacherWindow::complainOfFile(const QString& text, const QString& detail) {
+    std::fputs(QStringLiteral("velmora-teacher: %1\n")
+                   .arg(WholeFile::forStandardError(text, detail))
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
+    complain(text);
+}
+
 void TeacherWindow::fillClasses(const QString& preferred) {
     QStringList names;
     try {
@@ -408,9 +420,9 @@ bool TeacherWindow::exportCsv(const QString& path) {
             cells << ClassTableModel::cellText(row, c);
         rows << cells;
     }
-    QString error;
-    if (!CsvFile::write(path, rows, &error)) {
-        complain(error);
+    QString error, detail;
+    if (!CsvFile::write(path, rows, &error, &detail)) {
+        complainOfFile(error, detail);
         return false;
     }
     return true;
@@ -425,9 +437,9 @@ bool TeacherWindow::exportReport(const QString& path) {
         report.rows = classRows->rows();
         for (const PupilSummary& row : report.rows)
             report.weeks << store.weeks(row.id, report.period);
-        QString error;
-        if (!report.writePdf(path, &error)) {
-            complain(error);
+        QString error, detail;
+        if (!report.writePdf(path, &error, &detail)) {
+            complainOfFile(error, detail);
             return false;
         }
     } catch (const StoreError& e) {
@@ -448,22 +460,29 @@ void TeacherWindow::print() {
         return;
     try {
         ClassReport report = ClassReport::gather(store, currentClass(), period());
-        if (!report.paint(printer))
+        // Printing to a file is writing the PDF: whole or not at all, and said.
+        const QString file = printer.outputFileName();
+        QString error, detail;
+        if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
+            if (!report.writePdf(file, printer.pageLayout(), printer.resolution(), &error, &detail))
+                complainOfFile(error, detail);
+        } else if (!report.paint(printer)) {
             complain(QStringLiteral("Η εκτύπωση δεν έγινε."));
+        }
     } catch (const StoreError& e) {
         complain(e.text);
     }
 }
 
 bool TeacherWindow::exportPupilRecords(const QString& path) {
-    QString error;
+    QString error, detail;
     try {
-        if (CsvFile::write(path, store.pupilRecords(pupilId), &error))
+        if (CsvFile::write(path, store.pupilRecords(pupilId), &error, &detail))
             return true;
     } catch (const StoreError& e) {
         error = e.text;
     }
-    complain(error);
+    complainOfFile(error, detail);
     return false;
 }
 

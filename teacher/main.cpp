@@ -10,6 +10,7 @@
 #include "TeacherCommandLine.h"
 #include "TeacherStore.h"
 #include "TeacherWindow.h"
+#include "WholeFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,13 +44,14 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
     }
     const ClassReport report =
         ClassReport::gather(store, pupilClass, Period{choices.from, choices.to});
-    QString error;
-    if (!choices.csv.isEmpty() && !CsvFile::write(choices.csv, report.tableRows(), &error)) {
-        say(error);
+    QString error, detail;
+    if (!choices.csv.isEmpty() &&
+        !CsvFile::write(choices.csv, report.tableRows(), &error, &detail)) {
+        say(WholeFile::forStandardError(error, detail));
         return 1;
     }
-    if (!choices.report.isEmpty() && !report.writePdf(choices.report, &error)) {
-        say(error);
+    if (!choices.report.isEmpty() && !report.writePdf(choices.report, &error, &detail)) {
+        say(WholeFile::forStandardError(error, detail));
         return 1;
     }
     return 0;
