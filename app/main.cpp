@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
+#include "InputOrder.h"
 #include "Look.h"
 #include "MainWindow.h"
 #include "ProgramIcon.h"
@@ -33,6 +34,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     display.release();
     installGreekQtTexts(app);
+    // Clicks wait for the keys typed before them, whatever the accessibility bus does.
+    InputOrder inputOrder;
     scaleApplicationFont();
     // Off unless a configuration file or the command line turns it on; then the
     // pupil is asked first, unless --pupil named them.
