@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "InputOrder.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,7 +50,8 @@ bool InputOrder::nativeEventFilter(const QByteArray& eventType, void* message, q
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const uint8_t type = event->response_type & 0x7f;
-    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+    // Without the bus keys come at once, in order with everything else.
+    if ((type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) || !QAccessible::isActive())
         return false;
     const auto* key = static_cast<const xcb_key_press_event_t*>(message);
     keys.push_back({type == XCB_KEY_PRESS, key->detail, key->time, Clock::now()});

@@ -23,7 +23,8 @@ class QWindow;
 // the window would have had it. A key
 // the bus keeps (a screen reader's command) or Qt takes elsewhere (a shortcut)
 // never comes: it is given up on after keyWait and a round of posted events, so
-// the clicks behind it are late by that much, never lost.
+// the clicks behind it are late by that much, never lost. Without the bus,
+// nothing is noted or held.
 class InputOrder : public QObject, public QAbstractNativeEventFilter {
 public:
     InputOrder();

@@ -6,6 +6,7 @@
 #include "InputOrder.h"
 #include "Look.h"
 #include "MainWindow.h"
+#include "OutsideUnmap.h"
 #include "ProgramIcon.h"
 #include "PupilWindow.h"
 #include "SoundFeedback.h"
@@ -36,6 +37,8 @@ int main(int argc, char* argv[]) {
     installGreekQtTexts(app);
     // Clicks wait for the keys typed before them, whatever the accessibility bus does.
     InputOrder inputOrder;
+    // A window unmapped by another client comes back.
+    OutsideUnmap outsideUnmap;
     scaleApplicationFont();
     // Off unless a configuration file or the command line turns it on; then the
     // pupil is asked first, unless --pupil named them.
