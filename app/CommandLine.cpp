@@ -149,6 +149,36 @@ void KeepStandardStreamsSafe() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
+namespace {
+
+bool meansNothing(const QString& message) {
+    static const char* const notes[] = {
+        "This plugin does not support ", // propagateSizeHints(), raise() ... offscreen
+        "QStandardPaths: XDG_RUNTIME_DIR not set",
+        "QStandardPaths: runtime directory",
+        "QSpiApplication::keyEventError",
+        "QSpiApplication::notifyKeyboardListenerCallback with no queued key",
+    };
+    for (const char* note : notes)
+        if (message.startsWith(QLatin1String(note)))
+            return true;
+    return false;
+}
+
+void printOrDrop(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg && type != QtCriticalMsg && meansNothing(message))
+        return;
+    std::fputs(
+        (qFormatLogMessage(type, context, message) + QLatin1Char('\n')).toLocal8Bit().constData(),
+        stderr);
+}
+
+} // namespace
+
+void QuietQtMessages() {
+    qInstallMessageHandler(printOrDrop);
+}
+
 bool PrintText(std::FILE* stream, const QString& text) {
     errno = 0;
     const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;

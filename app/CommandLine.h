@@ -32,6 +32,11 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
 // the caller left closed are opened on /dev/null, so no file the program opens
 // takes their place and receives its messages.
 void KeepStandardStreamsSafe();
+// Qt's own notes that mean nothing to a pupil, a teacher or an administrator (a
+// platform plugin's missing feature, a runtime folder Qt chose itself, the
+// accessibility bus answering late) are not printed; every other message is, as
+// Qt prints it.
+void QuietQtMessages();
 
 // Names the program to Qt and to the desktop, with this build's version.
 void NameProgram(const QString& program, const QString& desktopFileName);

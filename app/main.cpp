@@ -20,6 +20,7 @@
 
 int main(int argc, char* argv[]) {
     KeepStandardStreamsSafe();
+    QuietQtMessages();
     // Before any window system is opened, so --help and --version work without a display.
     StartChoices choices;
     if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv, choices))

@@ -61,6 +61,7 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
 
 int main(int argc, char* argv[]) {
     KeepStandardStreamsSafe();
+    QuietQtMessages();
     TeacherChoices choices;
     if (const std::optional<int> exitCode = AnswerTeacherCommandLine(argc, argv, choices))
         return *exitCode;

@@ -24,8 +24,10 @@ cleanup() {
 }
 trap cleanup EXIT
 export XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/no-config XDG_DATA_HOME=$work/data
-export XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8 TZ=UTC
-mkdir -m 0700 "$work/runtime"
+# No runtime folder: Qt's note that it chose one itself is not for the teacher,
+# and no more than the one Greek message may be said.
+unset XDG_RUNTIME_DIR
+export XDG_STATE_HOME=$work/state LC_ALL=C.UTF-8 TZ=UTC
 "$make_fixture" "$work/record.sqlite" || { echo "FAIL: no fixture store"; exit 1; }
 # The whole files, written where there is room, to compare with.
 "$teacher" --record "$work/record.sqlite" --class Δ2 --csv "$work/whole.csv" || exit 1
