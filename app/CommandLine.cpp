@@ -229,8 +229,14 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
         QStringLiteral("pupil"),
         QStringLiteral("ο μαθητής που δουλεύει, χωρίς το παράθυρο που ρωτά το όνομα"),
         QStringLiteral("ΟΝΟΜΑ"));
+    const QCommandLineOption outbox(
+        QStringLiteral("outbox"),
+        QStringLiteral("δείχνει, χωρίς παράθυρο, τι περιμένει να σταλεί στο αρχείο της τάξης"));
+    const QCommandLineOption send(QStringLiteral("send"),
+                                  QStringLiteral("με το --outbox: το στέλνει τώρα"));
     const QList<QCommandLineOption> shown = {help,   version,       allDigitKeys, onScreenKeypad,
-                                             record, recordService, pupilClass,   pupil};
+                                             record, recordService, pupilClass,   pupil,
+                                             outbox, send};
     QCommandLineParser parser;
     for (const QCommandLineOption& option : shown)
         parser.addOption(option);
@@ -248,5 +254,10 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
     choices.record.recordService = parser.value(recordService);
     choices.record.className = parser.value(pupilClass);
     choices.record.pupilName = parser.value(pupil);
+    choices.outbox = parser.isSet(outbox);
+    choices.sendOutbox = parser.isSet(send);
+    if (choices.sendOutbox && !choices.outbox)
+        return RefuseCommandLine(program, QStringLiteral("Το --send θέλει και το --outbox."),
+                                 usage(shown));
     return std::nullopt;
 }

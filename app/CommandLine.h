@@ -17,6 +17,8 @@ struct StartChoices {
     bool allDigitKeys = false;   // --all-digit-keys
     bool onScreenKeypad = false; // --on-screen-keypad
     RecordOptions record;        // --record, --record-service, --class, --pupil
+    bool outbox = false;         // --outbox: what waits, printed without a window
+    bool sendOutbox = false;     // --outbox --send: and sent now
 };
 
 // Names the program to Qt and to the desktop, then answers --help and --version and refuses

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -92,12 +93,16 @@ QString lostDisplayMessage(const QString& text) {
         .arg(quoted(display), wayland ? QStringLiteral("wayland") : QStringLiteral("xcb"));
 }
 
+std::atomic<void (*)()> displayLostHook{nullptr};
+
 void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     std::unique_lock lock(mutex);
     if (connectionLost(text)) {
         std::fputs(lostDisplayMessage(text).toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
-        // Nothing is kept, so nothing is lost; the windows cannot be run down without a display.
+        // What must be kept is kept first; the windows cannot be run down without a display.
+        if (void (*hook)() = displayLostHook.load())
+            hook();
         std::_Exit(1);
     }
     if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
@@ -145,6 +150,10 @@ void DisplayGuard::release() {
         const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
         previous(m.type, context, m.text);
     }
+}
+
+void SetDisplayLostHook(void (*hook)()) {
+    displayLostHook.store(hook);
 }
 
 void PreferX11() {

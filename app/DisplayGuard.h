@@ -22,6 +22,11 @@ public:
     void release();
 };
 
+// Called, from whichever thread met it, when the display is lost while the
+// program runs, just before it ends: for what must be kept first (the class
+// record's exercise under way). Must be safe from any thread.
+void SetDisplayLostHook(void (*hook)());
+
 // The lesson repaints and then waits without an event loop. Under X11 the
 // repaint flushes the connection itself; a Wayland client's requests would wait
 // for the event loop. So in a Wayland session, unless a platform was chosen, the

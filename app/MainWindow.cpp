@@ -3,6 +3,7 @@
 
 #include "AboutWindow.h"
 #include "Board.h"
+#include "BoardDescription.h"
 #include "BoardNarrator.h"
 #include "CheckableMenuItems.h"
 #include "ClassicFrame.h"
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +43,8 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
+
+#include <cmath>
 
 const QString MainWindow::introText = QStringLiteral("Η διαίρεση είναι η δυσκολότερη πράξη.\r\n"
                                                      "Χρειάζεται να ξέρεις καλά αφαίρεση και \r\n"
@@ -61,6 +65,11 @@ const QString MainWindow::flagDescription =
 
 const QString MainWindow::flagFirst =
     QStringLiteral("Πρώτα πάτησε την Αρχή, με το Enter ή το διάστημα.");
+
+const QString MainWindow::spokenRules =
+    QStringLiteral("Η διαίρεση είναι η δυσκολότερη πράξη, αλλά θα σε βοηθώ. Κάθε φορά που "
+                   "γράφεις ένα διψήφιο αριθμό, γράψε πρώτα τις μονάδες και έπειτα τις δεκάδες: "
+                   "για το 35, πρώτα το 5 και μετά το 3. Με το F2 ακούς ξανά την ερώτηση.");
 
 const QString MainWindow::attentionText =
     QStringLiteral("Προσοχή !!!\r\n"
@@ -171,11 +180,13 @@ MainWindow::MainWindow(Feedback& feedback)
     setTabOrder();
     nameForScreenReaders();
     watchFocusAndDrags();
+    tellMenusReached();
 
     lesson = std::make_unique<Engine>(*boardElements, *this, feedback, dir1Path);
     // Each button's event, then what it changed told to a screen reader.
     const auto narrated = [this](QPushButton* button, void (Engine::*event)()) {
         connect(button, &QPushButton::clicked, this, [this, event] {
+            boardElements->narrator().holdForKey();
             (lesson.get()->*event)();
             narrate();
         });
@@ -183,7 +194,22 @@ MainWindow::MainWindow(Feedback& feedback)
     connect(
         ui.Cmd_start, &QPushButton::clicked, this, [this] { tellReaderKeysOnce(); },
         Qt::DirectConnection);
-    narrated(ui.Cmd_start, &Engine::Cmd_start_Click);
+    // A screen reader says a control that takes the focus at once, and stops the
+    // notices it had queued: what Start brings is said with the flag instead, as
+    // its description, when the flag takes the focus.
+    connect(ui.Cmd_start, &QPushButton::clicked, this, [this] {
+        boardElements->narrator().holdForKey();
+        lesson->Cmd_start_Click();
+        if (!readerRuns || ui.Cmd_flag->isHidden()) {
+            narrate();
+            return;
+        }
+        const QString started = boardElements->narrator().takeGathered();
+        ui.Cmd_flag->setAccessibleDescription(
+            started.isEmpty() ? flagDescription
+                              : BoardDescription::text({started, flagDescription}));
+        ui.Cmd_flag->setFocus();
+    });
     narrated(ui.Cmd_flag, &Engine::Cmd_flag_Click);
     narrated(boardElements->Cmd_back, &Engine::Cmd_back_Click);
     narrated(boardElements->Cmd_Help, &Engine::Cmd_Help_Click);
@@ -225,6 +251,16 @@ void MainWindow::watchScreenReader() {
     connect(ui.MnuAllDigitKeysItem, &QAction::triggered, this, [this] { tickedForReader = false; });
 }
 
+void MainWindow::greetPupil(const QString& name) {
+    if (name.isEmpty())
+        return;
+    ui.Cmd_start->setAccessibleDescription(QStringLiteral("Καλή δουλειά, %1.").arg(name));
+    // Said once: from the first Start on, Start is Start.
+    connect(
+        ui.Cmd_start, &QPushButton::clicked, this,
+        [this] { ui.Cmd_start->setAccessibleDescription(QString()); }, Qt::SingleShotConnection);
+}
+
 void MainWindow::screenReaderRunning(bool runs) {
     readerRuns = runs;
     QAction* item = ui.MnuAllDigitKeysItem;
@@ -238,7 +274,12 @@ void MainWindow::screenReaderRunning(bool runs) {
 }
 
 // Once a run, as the first exercise starts.
+// The rules too, once, while a screen reader runs.
 void MainWindow::tellReaderKeysOnce() {
+    if (readerRuns && !rulesTold) {
+        rulesTold = true;
+        boardElements->narrator().announce(spokenRules);
+    }
     if (!tickedForReader || readerKeysTold)
         return;
     readerKeysTold = true;
@@ -429,6 +470,8 @@ void MainWindow::nameForScreenReaders() {
     ui.Txt_deos->setAccessibleDescription(
         QStringLiteral("Γράψε το διαιρετέο, Tab, μετά το διαιρέτη και Enter."));
     ui.Txt_info1->setAccessibleName(QStringLiteral("Εισαγωγή"));
+    // Read on Tab too, in the words spoken at the first exercise.
+    ui.Txt_info1->setAccessibleDescription(spokenRules);
     ui.Txt_info2->setAccessibleName(QStringLiteral("Προσοχή"));
     ui.Txt_dhs->setAccessibleName(QStringLiteral("Διαιρέτης"));
     const auto digits = [](int count) {
@@ -452,13 +495,92 @@ OnScreenKeypad& MainWindow::onScreenKeypad() {
         keypad->keepClear([this] { return placesToKeepClear(); });
         connect(keypad, &OnScreenKeypad::digitClicked, this, [this](int digit) {
             // Hidden behind the about window, the lesson takes nothing.
-            if (isVisible())
+            if (!isVisible())
+                return;
+            // A number box of the set-up panel holding the focus takes the digit,
+            // as from the keyboard, so a touch pupil types their own pair.
+            if (QLineEdit* box = focusedNumberBox())
+                box->insert(QString::number(digit));
+            else
                 pupilDigit(digit);
+        });
+        connect(keypad, &OnScreenKeypad::deleteClicked, this, [this] {
+            if (QLineEdit* box = focusedNumberBox(); box && isVisible())
+                box->backspace();
         });
         connect(keypad, &OnScreenKeypad::closed, this,
                 [this] { ui.MnuOnScreenKeypadItem->setChecked(false); });
     }
     return *keypad;
+}
+
+QList<QWidget*> MainWindow::touchTargets() const {
+    QList<QWidget*> targets;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui.Cmd_start, ui.Cmd_flag, ui.Txt_deos, ui.Txt_dhs,
+                                         boardElements->Cmd_back, boardElements->Cmd_Help})
+        targets << control;
+    for (QRadioButton* option : dividendOptions() + divisorOptions())
+        targets << option;
+    return targets;
+}
+
+QRect MainWindow::touchArea(const QWidget* control) const {
+    const QRect own(control->mapTo(this, QPoint(0, 0)), control->size());
+    const int side = int(std::lround(touchSide * ownScale()));
+    QRect area = own;
+    if (area.width() < side)
+        area.adjust(-(side - own.width()) / 2, 0, (side - own.width() + 1) / 2, 0);
+    if (area.height() < side)
+        area.adjust(0, -(side - own.height()) / 2, 0, (side - own.height() + 1) / 2);
+    return area;
+}
+
+// While the on-screen keypad is chosen, a press beside a small control, within
+// its touch area, is a touch of that control (the nearest one's, where areas
+// meet). Presses on the controls themselves go to them as ever.
+bool MainWindow::touchNearby(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress || !ui.MnuOnScreenKeypadItem->isChecked())
+        return false;
+    auto* pressed = qobject_cast<QWidget*>(watched);
+    if (!pressed || pressed->window() != this || qobject_cast<QAbstractButton*>(pressed) ||
+        qobject_cast<QLineEdit*>(pressed) || qobject_cast<QMenuBar*>(pressed) ||
+        touchTargets().contains(pressed))
+        return false;
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() != Qt::LeftButton)
+        return false;
+    const QPoint at = mapFromGlobal(press->globalPosition().toPoint());
+    QWidget* nearest = nullptr;
+    qint64 nearestDistance = 0;
+    for (QWidget* control : touchTargets()) {
+        if (!control->isVisibleTo(this) || !control->isEnabled() ||
+            !touchArea(control).contains(at))
+            continue;
+        const QPoint d = touchArea(control).center() - at;
+        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        if (!nearest || distance < nearestDistance) {
+            nearest = control;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest)
+        return false;
+    if (auto* box = qobject_cast<QLineEdit*>(nearest)) {
+        box->setFocus(Qt::MouseFocusReason);
+        box->end(false);
+    } else {
+        static_cast<QAbstractButton*>(nearest)->click();
+    }
+    return true;
+}
+
+QLineEdit* MainWindow::focusedNumberBox() const {
+    QWidget* focus = focusWidget();
+    for (QLineEdit* box : {ui.Txt_deos, ui.Txt_dhs})
+        if (focus == box && box->isVisibleTo(this))
+            return box;
+    return nullptr;
 }
 
 // On the screen, of what is shown: the menu bar, Start, the flag, Back and Help
@@ -512,6 +634,54 @@ void MainWindow::watchFocusAndDrags() {
     for (QAction* top : bar->actions())
         connect(top->menu(), &QMenu::aboutToShow, this, noteFocus);
     connect(qApp, &QApplication::focusChanged, this, noteFocus);
+}
+
+namespace {
+// An item as a reader says it: its words, and for a tickable one whether it is ticked.
+QString spokenItem(const QAction* item) {
+    QString text = item->text();
+    text.remove(QLatin1Char('&'));
+    if (item->isCheckable())
+        text += item->isChecked() ? QStringLiteral(", επιλεγμένο")
+                                  : QStringLiteral(", μη επιλεγμένο");
+    return text;
+}
+} // namespace
+
+// Qt tells AT-SPI of a menu reached from the menu bar with Right (or Left) before
+// the menu is on the screen, and of the item a submenu's Escape goes back to not
+// at all: Orca said the window behind, or nothing. Both are told as a notice.
+void MainWindow::tellMenusReached() {
+    QMenuBar* bar = menuBar();
+    for (QAction* top : bar->actions()) {
+        QMenu* menu = top->menu();
+        // Shown while another menu of the bar was open a moment ago: reached by an arrow.
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            menuSwitched = menuOpenedAt.isValid() && menuOpenedAt.elapsed() < 300;
+            announcedMenu = menu;
+        });
+        connect(menu, &QMenu::aboutToHide, this, [this] { menuOpenedAt.start(); });
+        connect(menu, &QMenu::hovered, this, [this, menu](QAction* item) {
+            if (!menuSwitched || announcedMenu != menu)
+                return;
+            menuSwitched = false;
+            QString title = menu->title();
+            title.remove(QLatin1Char('&'));
+            boardElements->narrator().tell(title + QStringLiteral(": ") + spokenItem(item));
+        });
+        for (QAction* inner : menu->actions()) {
+            QMenu* submenu = inner->menu();
+            if (!submenu)
+                continue;
+            // Closed by Escape, the parent stays open on the submenu's item.
+            connect(submenu, &QMenu::aboutToHide, this, [this, menu, inner] {
+                QTimer::singleShot(0, this, [this, menu, inner] {
+                    if (menu->isVisible() && menu->activeAction() == inner)
+                        boardElements->narrator().tell(spokenItem(inner));
+                });
+            });
+        }
+    }
 }
 
 void MainWindow::chooseAllDigitKeys(bool on) {
@@ -647,10 +817,9 @@ void MainWindow::enterExerciseView() {
     ui.Lbl_start->hide();
     ui.Lbl_pshfia->hide();
     ui.Cmd_flag->show();
-    // A blind pupil goes on from the flag: it takes the focus, and the reader says
-    // what it is. Without a reader nothing holds the focus, as the eye needs none.
-    if (readerRuns)
-        ui.Cmd_flag->setFocus();
+    // While a screen reader runs, the flag takes the focus once Start is done (a
+    // blind pupil goes on from it). Without a reader nothing holds the focus, as
+    // the eye needs none.
 }
 
 void MainWindow::hideFlag() {
@@ -669,9 +838,15 @@ void MainWindow::leaveExerciseView() {
         ui.Txt_dhs->setText(QString());
     }
     showSetupPanel();
-    boardElements->narrator().announce(randomMode()
-                                           ? QStringLiteral("Έναρξη για νέα διαίρεση")
-                                           : QStringLiteral("Ο κέρσορας είναι πάλι στο Διαιρετέο"));
+}
+
+QString MainWindow::currentQuestion() const {
+    if (!ui.Cmd_flag->isHidden())
+        return QStringLiteral("Πάτησε την Αρχή, με το Enter ή το διάστημα.");
+    if (!ui.Cmd_start->isHidden())
+        return randomMode() ? QStringLiteral("Για νέα διαίρεση πάτησε Enter.")
+                            : QStringLiteral("Γράψε το διαιρετέο, Tab, το διαιρέτη και Enter.");
+    return lesson->question();
 }
 
 void MainWindow::startCircleBlink() {
@@ -706,6 +881,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (startOnEnter(key) || flagOnEnter(key))
         return;
+    if (key == repeatQuestionKey) {
+        boardElements->narrator().tell(currentQuestion());
+        return;
+    }
     const DigitKeys::Reading digitKey = DigitKeys::read(key, event->modifiers());
     // A digit before the flag goes nowhere; a screen reader says why.
     if (digitKey.source != DigitKeys::Source::None && !ui.Cmd_flag->isHidden())
@@ -769,6 +948,7 @@ void MainWindow::pupilDigit(int digit) {
     hintGiven = false;
     if (!noControlHoldsFocus())
         return;
+    boardElements->narrator().holdForKey();
     lesson->KeypadDigit(digit);
     narrate();
 }
@@ -788,15 +968,14 @@ void MainWindow::digitKeyNotTaken(std::optional<bool> numLock) {
 }
 
 void MainWindow::narrate() {
-    boardElements->narrator().update();
-    boardElements->narrator().flush();
+    boardElements->narrator().finishKey(currentQuestion());
 }
 
 // Qt leaves the focus on a control that was hidden while holding it when no
 // other control can take it; keys would then still go to the hidden control.
 // The window itself takes the keys instead, so that digits reach the lesson.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (redirectLateKey(watched, event))
+    if (redirectLateKey(watched, event) || touchNearby(watched, event))
         return true;
     // F10 closes the menus it opened, as on the desktops; the shortcut itself
     // does not reach past an open menu.

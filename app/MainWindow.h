@@ -4,7 +4,9 @@
 #include "LessonWindow.h"
 #include "SetupElements.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@ class Engine;
 class Feedback;
 class KeyHint;
 class OnScreenKeypad;
+class QLineEdit;
 class WindowDragger;
 
 // The tutor's window: menus with their ticks, the two set-up panels and their
@@ -38,6 +41,17 @@ public:
     // What a screen reader hears of the flag, and of a digit typed before it.
     static const QString flagDescription;
     static const QString flagFirst;
+    // The rules of the introductory texts, spoken once as the first exercise starts.
+    static const QString spokenRules;
+    // The key that says the current question again, at any time.
+    static constexpr Qt::Key repeatQuestionKey = Qt::Key_F2;
+
+    // What the pupil is asked now, in words for a screen reader.
+    QString currentQuestion() const;
+
+    // The pupil named in the class record's window: a screen reader hears once,
+    // with Start as the window opens, who is working.
+    void greetPupil(const QString& name);
 
     // A screen reader started or stopped (the desktop's word on the bus).
     void screenReaderRunning(bool runs);
@@ -68,6 +82,14 @@ public:
     // What the on-screen keypad must not cover where it can help it, on the screen.
     QList<QRect> placesToKeepClear() const;
     void keypadAnew();
+    // Where a touch reaches a control while the on-screen keypad is chosen: the
+    // control grown, about its middle, to a fingertip (touchSide at 1x) where it
+    // is smaller, in the window's coordinates. The control draws as ever.
+    static constexpr int touchSide = 34;
+    QRect touchArea(const QWidget* control) const;
+    QList<QWidget*> touchTargets() const;
+    // The dividend or divisor box, when it holds the focus on the set-up panel.
+    QLineEdit* focusedNumberBox() const;
     WindowDragger& dragger() { return *windowDragger; }
 
     // The digit-count options in the order of their tables in DigitCounts.h.
@@ -79,6 +101,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool redirectLateKey(QObject* watched, QEvent* event);
+    bool touchNearby(QObject* watched, QEvent* event);
 
 private:
     void createMenus();
@@ -90,6 +113,7 @@ private:
     void setTabOrder();
     void nameForScreenReaders();
     void watchFocusAndDrags();
+    void tellMenusReached();
     void watchScreenReader();
     void tellReaderKeysOnce();
     void Form_Load();
@@ -140,6 +164,12 @@ private:
     bool tickedForReader = false;
     bool readerKeysTold = false;
     bool readerRuns = false;
+    bool rulesTold = false;
     // Where the focus was when the about window opened.
     QPointer<QWidget> focusBeforeAbout;
+    // When a menu of the bar last closed, and whether the one shown since was
+    // reached from it by an arrow and is still to be told.
+    QElapsedTimer menuOpenedAt;
+    bool menuSwitched = false;
+    QPointer<QMenu> announcedMenu;
 };

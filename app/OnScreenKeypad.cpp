@@ -43,6 +43,17 @@ OnScreenKeypad::OnScreenKeypad(QWidget& mainWindow)
             grid->addWidget(key, row, (digit - 1) % 3);
         }
     }
+    // Beside the 0, where the keypad's own decimal key stands: it deletes in the
+    // number boxes of the set-up panel.
+    erase = new QPushButton(QStringLiteral("←"), this);
+    erase->setFocusPolicy(Qt::NoFocus);
+    erase->setFont(sansFont(18, true));
+    erase->setFixedSize(side, side);
+    erase->setAutoDefault(false);
+    erase->setAccessibleName(QStringLiteral("Σβήσιμο"));
+    erase->setToolTip(QStringLiteral("Σβήνει το τελευταίο ψηφίο"));
+    connect(erase, &QPushButton::clicked, this, &OnScreenKeypad::deleteClicked);
+    grid->addWidget(erase, 3, 2);
     setFixedSize(sizeHint());
     mainWindow.installEventFilter(this);
     // By its margins and the gaps between the keys, also without a window manager.

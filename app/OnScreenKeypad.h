@@ -9,7 +9,7 @@
 
 class QPushButton;
 
-// The ten digits in the keypad's layout, in a small window of its own beside
+// The ten digits in the keypad's layout and a key that deletes, in a small window of its own beside
 // the main window, for touch screens and for keyboards without a keypad. Its
 // buttons never take the focus and the window never takes it from the main
 // window, so the focus rule of the keys holds for its clicks too.
@@ -20,6 +20,7 @@ public:
     explicit OnScreenKeypad(QWidget& mainWindow);
 
     QPushButton* button(int digit) const { return buttons[digit]; }
+    QPushButton* deleteButton() const { return erase; }
 
     // Opens beside the main window, on its right where the screen has room.
     void showBeside();
@@ -41,6 +42,8 @@ public:
 
 Q_SIGNALS:
     void digitClicked(int digit);
+    // The key that deletes the last digit typed into a number box.
+    void deleteClicked();
     // The window was closed by the pupil or the window manager.
     void closed();
 
@@ -61,4 +64,5 @@ private:
     // Hidden with the main window, as behind the about window; back with it.
     bool backWithMainWindow = false;
     QPushButton* buttons[10];
+    QPushButton* erase = nullptr;
 };

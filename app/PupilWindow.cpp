@@ -3,6 +3,7 @@
 
 #include "PupilName.h"
 #include "RecordWriter.h"
+#include "SpokenElement.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -11,6 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString question = QStringLiteral("Ποιος κάνει διαιρέσεις;");
@@ -49,6 +52,11 @@ PupilWindow::PupilWindow(RecordWriter& writer, bool addingAllowed, QWidget* pare
     status->setWordWrap(true);
     status->setAccessibleName(QStringLiteral("Μήνυμα"));
     layout->addWidget(status);
+    // A wrapped message takes the height it needs below the list, never over it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    notice = new SpokenElement(this, QAccessible::Notification, QString());
+    notice->setGeometry(0, 0, 1, 1);
+    notice->hide();
 
     if (addingAllowed) {
         auto* row = new QHBoxLayout;
@@ -104,13 +112,20 @@ void PupilWindow::showNames(const QStringList& list) {
     setStatus(QString(), false);
     names->setCurrentRow(0);
     names->setFocus();
+    // A reader says the list, not always its one name: the names are told.
+    speak(list.size() == 1
+              ? QStringLiteral("Ένα όνομα: %1. Πάτησε Enter.").arg(list.first())
+              : QStringLiteral("%1 ονόματα. Το πρώτο: %2. Διάλεξε με τα βέλη και Enter.")
+                    .arg(list.size())
+                    .arg(list.first()));
     // A pupil whose name the teacher has not added yet still practises.
     if (!newName)
         withoutRecord->show();
 }
 
 void PupilWindow::namesFailed(const QString& reason) {
-    setStatus(QStringLiteral("Τα ονόματα της τάξης δεν ήρθαν. %1").arg(reason), true);
+    // The writer's sentence for the pupil; the reason itself is on standard error.
+    setStatus(reason, true);
     withoutRecord->show();
 }
 
@@ -154,8 +169,24 @@ void PupilWindow::refused(const QString& reason) {
 void PupilWindow::setStatus(const QString& text, bool problem) {
     status->setText(text);
     status->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        speak(text);
+    // A box layout leaves out a wrapped label's height for its width, and the
+    // window would lay the message over the list: its lines are asked for here.
+    status->setMinimumHeight(
+        text.isEmpty() ? 0
+                       : status->heightForWidth(std::max(names->width(), names->minimumWidth())));
     QPalette palette = status->palette();
     palette.setColor(QPalette::WindowText,
                      problem ? QColor(0xb0, 0, 0) : this->palette().color(QPalette::WindowText));
     status->setPalette(palette);
+}
+
+// Hidden first, so the same words again are told again; the dots of a trailing
+// text are not read out.
+void PupilWindow::speak(const QString& text) {
+    spoken = QString(text).remove(QStringLiteral("…")).trimmed();
+    notice->hide();
+    notice->setAccessibleName(spoken);
+    notice->show();
 }

@@ -10,6 +10,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class RecordWriter;
+class SpokenElement;
 
 // "Ποιος κάνει διαιρέσεις;": the small window before the lesson, while the class
 // record is on and no pupil is named. The class's names come from the store
@@ -32,6 +33,8 @@ public:
     QPushButton* addButton() const { return add; }
     QPushButton* withoutRecordButton() const { return withoutRecord; }
     QLabel* statusLabel() const { return status; }
+    // What a screen reader was last told (a message, the names that came).
+    QString lastSpoken() const { return spoken; }
 
 private:
     void showNames(const QStringList& list);
@@ -41,6 +44,7 @@ private:
     void added(const QString& name);
     void refused(const QString& reason);
     void setStatus(const QString& text, bool problem);
+    void speak(const QString& text);
 
     RecordWriter& writer;
     QListWidget* names = nullptr;
@@ -48,6 +52,10 @@ private:
     QPushButton* add = nullptr;
     QPushButton* withoutRecord = nullptr;
     QLabel* status = nullptr;
+    // A notification only assistive technology perceives: the messages and the
+    // names that came are told, not only drawn.
+    SpokenElement* notice = nullptr;
+    QString spoken;
     QString chosen;
     bool adding = false; // a name sent to the store, no answer yet
 };

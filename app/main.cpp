@@ -6,9 +6,11 @@
 #include "InputOrder.h"
 #include "Look.h"
 #include "MainWindow.h"
+#include "OutboxReport.h"
 #include "OutsideUnmap.h"
 #include "ProgramIcon.h"
 #include "PupilWindow.h"
+#include "RecordWriter.h"
 #include "SoundFeedback.h"
 
 #include <QApplication>
@@ -29,10 +31,18 @@ int main(int argc, char* argv[]) {
     // system is asked for, so a configuration that cannot be used is told even
     // where there is no display.
     RecordSettings recordSettings = ClassRecord::readSettings(choices.record);
+    if (choices.outbox) {
+        // Without a window: what waits, and with --send, sent now.
+        QCoreApplication core(argc, argv);
+        return answerOutbox(recordSettings, defaultOutboxFile(), choices.sendOutbox);
+    }
     PreferX11();
     takeScaleBelowOne();
     // Without a display Qt would abort in English; the guard says so in Greek and exits with 1.
     DisplayGuard display;
+    // A display lost ends the program at once: the class record's exercise under
+    // way is kept first, as the session's end keeps it.
+    SetDisplayLostHook([] { RecordWriter::endLiveWriter(std::chrono::milliseconds(700)); });
     QApplication app(argc, argv);
     display.release();
     installGreekQtTexts(app);
@@ -59,6 +69,7 @@ int main(int argc, char* argv[]) {
     SoundFeedback feedback;
     MainWindow window(feedback);
     record.listenTo(window.engine());
+    window.greetPupil(record.pupil());
     record.quitOnTerminate();
     window.chooseAllDigitKeys(choices.allDigitKeys);
     // Every window, the about window and the message boxes included, takes it from here.

@@ -394,5 +394,5 @@ void Board::Refresh() {
     QWidget* window = form.window();
     QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
     flushToDisplay();
-    narration->flush();
+    narration->flushUnlessHeld();
 }

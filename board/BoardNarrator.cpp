@@ -96,7 +96,11 @@ void BoardNarrator::update() {
             std::any_of(lastParts.cbegin(), lastParts.cend(), [&part](const auto& was) {
                 return was.key == part.key && was.text == part.text;
             });
-        if (!told && (gathered.isEmpty() || gathered.last() != part.told))
+        // Held for a key, the step and the marks are told in the lesson's own words.
+        if (told ||
+            (holding && (part.key == QLatin1String("step") || part.key == QLatin1String("marked"))))
+            continue;
+        if (gathered.isEmpty() || gathered.last() != part.told)
             gathered << part.told;
     }
     lastParts = parts;
@@ -129,6 +133,42 @@ void BoardNarrator::flush() {
     notice->setAccessibleName(text);
     notice->show();
     Q_EMIT told(text);
+}
+
+void BoardNarrator::holdForKey() {
+    holding = true;
+    askedDuringKey.clear();
+}
+
+void BoardNarrator::ask(const QString& question) {
+    if (!readerActive || question.isEmpty())
+        return;
+    announce(question);
+    askedDuringKey = question;
+    flush();
+}
+
+void BoardNarrator::finishKey(const QString& question) {
+    holding = false;
+    if (readerActive) {
+        update();
+        if (!question.isEmpty() && (question != askedDuringKey || !gathered.isEmpty()) &&
+            (gathered.isEmpty() || gathered.last() != question))
+            gathered << question;
+    }
+    askedDuringKey.clear();
+    flush();
+}
+
+QString BoardNarrator::takeGathered() {
+    holding = false;
+    askedDuringKey.clear();
+    if (!readerActive)
+        return QString();
+    update();
+    const QString text = BoardDescription::text(gathered);
+    gathered.clear();
+    return text;
 }
 
 void BoardNarrator::announceEnd() {

@@ -49,6 +49,26 @@ public:
     // Gathers, then tells at once.
     void tell(const QString& text);
 
+    // What one key (or one button) brings is told as one utterance: from
+    // holdForKey on, the board's repaints gather without telling, and the step
+    // labels and marks are left out (the lesson says them in its own words). ask() tells what was
+    // gathered with the question at once, when the question reaches the screen,
+    // though the key's work goes on; finishKey() tells the rest, ending with the
+    // question the lesson asks now unless it was just asked, so that every key
+    // ends on the current question, also one typed while words were queued.
+    void holdForKey();
+    void ask(const QString& question);
+    void finishKey(const QString& question);
+    bool held() const { return holding; }
+    // Ends the key without telling: what was gathered, as one text, for the
+    // caller to give the reader another way.
+    QString takeGathered();
+    // The board's repaint: tells what was gathered unless a key holds it.
+    void flushUnlessHeld() {
+        if (!holding)
+            flush();
+    }
+
     SpokenElement* group() const { return boardGroup; }
     // The text of the latest announcement.
     QString lastAnnouncement() const { return latest; }
@@ -76,5 +96,8 @@ private:
     QVector<BoardDescription::Part> lastParts;
     QStringList gathered;
     QString latest;
+    // The question told during the key held now.
+    QString askedDuringKey;
+    bool holding = false;
     bool readerActive;
 };

@@ -25,6 +25,12 @@ void Engine::CheckStep() {
         Board::checkFrameTop(row()), state.DifferenceLen * Board::checkDigitWidth, 375);
     board.Sha_elegxo1->show();
     board.Sha_elegxo2->show();
+    // The green frames compare the remainder with the divisor; in words for the ear.
+    board.narrator().announce(QStringLiteral("Ελέγχω: %1 μικρότερο από %2; %3")
+                                  .arg(state.DifferenceText.trimmed(), NumText(state.Divisor),
+                                       state.QDigit == state.QuotientDigits(state.Pos)
+                                           ? QStringLiteral("ναι")
+                                           : QStringLiteral("όχι")));
     Refresh();
 
     if (state.QDigit != state.QuotientDigits(state.Pos)) {
@@ -57,6 +63,8 @@ void Engine::BringDown() {
 
     ++state.Col;
     board.Lbl_tonos(state.Col).show();
+    board.narrator().announce(
+        QStringLiteral("Κατεβάζω το %1").arg(board.Lbl_D(state.Col).text().trimmed()));
     Refresh();
     PlayCue(QStringLiteral("tonos.wav"));
     Pause();

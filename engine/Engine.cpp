@@ -60,38 +60,82 @@ bool Engine::acceptTypedDigit(const QString& expectedText, int length, bool prod
     return true;
 }
 
-// The error cue is all a sighted pupil gets; a screen reader hears why first.
+// The error cue is all a sighted pupil gets; a screen reader hears why, and the
+// question again once the key's work is done.
 void Engine::refuseDigit() {
-    board.narrator().tell(
-        QStringLiteral("Το %1 δεν είναι το ψηφίο που ζητείται").arg(NumText(state.Digit)));
+    board.narrator().announce(refusalReason());
     PlayCue(QStringLiteral("lathos.wav"));
 }
 
-// The two digits the blinking squares stand round, for a screen reader.
-void Engine::tellMultiplied() {
-    board.narrator().announce(
-        QStringLiteral("%1 επί %2")
-            .arg(NumText(state.DivisorDigits(state.DivisorCursor)), NumText(state.QDigit)));
+QString Engine::refusalReason() const {
+    const QString digit = NumText(state.Digit);
+    if (state.State == StateAsk)
+        return QStringLiteral("Όχι 0: το %1 χωράει στο %2")
+            .arg(NumText(state.Divisor), NumText(*state.PartDividend));
+    // The tens of the column typed before its units.
+    if (state.State == StateMultiply && state.Typed < state.DivisorLen) {
+        const int column =
+            state.DivisorDigits(state.DivisorLen - state.Typed) * state.QDigit + state.Carry;
+        if (column >= 10 && state.Digit == column / 10 % 10 && state.Digit != column % 10)
+            return QStringLiteral("Το %1 είναι οι δεκάδες. Πρώτα γράφεις τις μονάδες").arg(digit);
+    }
+    return QStringLiteral("Όχι το %1").arg(digit);
+}
+
+QString Engine::question() const {
+    if (mistakeDisplayUp())
+        return QStringLiteral("Πάτησε Πίσω");
+    switch (state.State) {
+    case StateAsk:
+        return askQuestion();
+    case StateMultiply:
+        return multiplyQuestion();
+    case StateSubtract:
+        return subtractQuestion();
+    default:
+        return QString();
+    }
+}
+
+QString Engine::askQuestion() const {
+    return QStringLiteral("Πόσες φορές χωράει το %1 στο %2;")
+        .arg(NumText(state.Divisor), NumText(*state.PartDividend));
+}
+
+// The next divisor digit times the quotient digit, with the carry of the column
+// before; after the last divisor digit, the carry itself.
+QString Engine::multiplyQuestion() const {
+    if (state.Typed >= state.DivisorLen)
+        return QStringLiteral("Πολλαπλασιάζω: γράψε το κρατούμενο %1").arg(NumText(state.Carry));
+    QString text = QStringLiteral("Πολλαπλασιάζω: γράψε τις μονάδες του %1 επί %2")
+                       .arg(NumText(state.DivisorDigits(state.DivisorLen - state.Typed)),
+                            NumText(state.QDigit));
+    if (state.Carry > 0)
+        text += QStringLiteral(" συν %1").arg(NumText(state.Carry));
+    return text;
 }
 
 // The column the blue frame stands round, units first, with its two digits (the
 // lower one where the product reaches that far).
-void Engine::tellSubtractedColumn() {
-    static const QString places[] = {QStringLiteral("μονάδες"), QStringLiteral("δεκάδες"),
-                                     QStringLiteral("εκατοντάδες"), QStringLiteral("χιλιάδες")};
+QString Engine::subtractQuestion() const {
+    static const QString places[] = {
+        QStringLiteral("μονάδες"),          QStringLiteral("δεκάδες"),
+        QStringLiteral("εκατοντάδες"),      QStringLiteral("χιλιάδες"),
+        QStringLiteral("δεκάδες χιλιάδες"), QStringLiteral("εκατοντάδες χιλιάδες")};
     const int column = state.Typed;
     if (column < 0 || column >= int(std::size(places)))
-        return;
+        return QString();
     double power = 1;
     for (int i = 0; i < column; ++i)
         power *= 10;
     const auto digit = [power](double value) {
         return NumText(std::fmod(std::floor(value / power), 10.0));
     };
-    QString text = places[column] + QStringLiteral(": ") + digit(*state.PartDividend);
+    QString text = QStringLiteral("Αφαιρώ, ") + places[column] + QStringLiteral(": ") +
+                   digit(*state.PartDividend);
     if (state.Product >= power)
         text += QStringLiteral(" μείον ") + digit(state.Product);
-    board.narrator().announce(text);
+    return text;
 }
 
 // The right digit at Pos is 0 while the first group is still too small.

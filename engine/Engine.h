@@ -37,6 +37,11 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
 
+    // What the lesson asks of the pupil now, in words for a screen reader: the
+    // quotient digit, the next digit of the product or of the difference, or Back.
+    // Empty between exercises.
+    QString question() const;
+
     // Start and the first step.
     bool CheckTypedNumbers();
     void MakeRandomPair();
@@ -76,8 +81,10 @@ private:
     void tellQuotientDigit(bool taken);
     // What the eye sees without words, told to a screen reader.
     void refuseDigit();
-    void tellMultiplied();
-    void tellSubtractedColumn();
+    QString askQuestion() const;
+    QString multiplyQuestion() const;
+    QString subtractQuestion() const;
+    QString refusalReason() const;
     void endExercise();
 
     Board& board;

@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "BoardNarrator.h"
 #include "LessonListener.h"
 #include "LessonWindow.h"
 #include "Look.h"
@@ -42,6 +43,9 @@ void Engine::ShowSubtractionImpossible() {
     board.Cmd_back->show();
     board.Cmd_back->setFocus();
     state.HelpIndex = 1;
+    // What the eye sees on the board, said.
+    board.narrator().announce(QStringLiteral("Το %1 είναι μεγαλύτερο από το %2")
+                                  .arg(NumText(state.Product), NumText(*state.PartDividend)));
     showMistake({QStringLiteral("Η αφαίρεση δε γίνεται"), QStringLiteral(">"),
                  QStringLiteral("Μείωσε το πηλίκο ανάλογα ..."), NumText(state.Product),
                  Colour::Red, NumText(state.PartDividend), SystemColour::ButtonText});

@@ -34,8 +34,6 @@ void Engine::HandleProductDigit() {
         board.tetr_phl(state.Pos).show();
         Refresh();
         --state.DivisorCursor;
-        if (state.Typed < state.ProductLen)
-            tellMultiplied();
     }
     if (state.Typed == state.ProductLen) {
         window.stopSquaresBlink();

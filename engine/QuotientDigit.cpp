@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "BoardNarrator.h"
 #include "LessonWindow.h"
 #include "NumberText.h"
 
@@ -85,7 +86,6 @@ void Engine::PlaceQuotientDigit() {
         board.tetr_dhs(state.DivisorCursor).hide();
         board.tetr_phl(state.Pos).show();
         window.startSquaresBlink();
-        tellMultiplied();
     } else if (state.QuotientDigits(state.Pos) != 0) {
         refuseDigit();
     } else {
@@ -108,6 +108,8 @@ void Engine::MarkExtraDigit() {
     Refresh();
     Pause();
     board.Lbl_tonos(state.Col).show();
+    board.narrator().announce(
+        QStringLiteral("Τονίζω και το %1").arg(board.Lbl_D(state.Col).text().trimmed()));
     PlayCue(QStringLiteral("tonos.wav"));
     Refresh();
     Pause();

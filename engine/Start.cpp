@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include "Board.h"
+#include "BoardNarrator.h"
 #include "DigitCounts.h"
 #include "LessonListener.h"
 #include "LessonWindow.h"
@@ -170,6 +171,7 @@ void Engine::MarkFirstDigits() {
     }
     state.PartDividend = TextValue(state.PartText);
     state.Col = static_cast<qint16>(state.Col + state.DivisorLen);
+    board.narrator().announce(QStringLiteral("Τονίζω το %1").arg(state.PartText.trimmed()));
 }
 
 void Engine::ShowAskStep() {
@@ -178,4 +180,5 @@ void Engine::ShowAskStep() {
     board.clear(board.Label1(4));
     board.clear(board.Label1(5));
     Refresh();
+    board.narrator().ask(askQuestion());
 }

@@ -40,7 +40,6 @@ void Engine::StartSubtraction() {
     setTwipsLeft(*board.Tetr_af, Board::columnFrameLeft(state.Col));
     setTwipsTop(*board.Tetr_af, Board::columnFrameTop(r));
     board.Tetr_af->show();
-    tellSubtractedColumn();
 }
 
 void Engine::HandleDifferenceDigit() {
@@ -54,7 +53,6 @@ void Engine::HandleDifferenceDigit() {
     cell.show();
     if (state.Typed < state.DifferenceLen) {
         setTwipsLeft(*board.Tetr_af, twipsGeometry(*board.Tetr_af).left() - Board::columnPitch);
-        tellSubtractedColumn();
     } else
         board.Tetr_af->hide();
     Refresh();

@@ -4,12 +4,15 @@
 #include "PrivatePath.h"
 #include "RecordJson.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 #include <cerrno>
 #include <fcntl.h>
@@ -48,27 +51,89 @@ bool Outbox::isOpen() const {
     return db_.isValid() && db_.isOpen();
 }
 
+// Whether SQLite reads the whole file as a database: every page, its header
+// and its table of tables. A file busy with another tutor's write counts as sound.
+bool Outbox::readsWhole(const QString& file) {
+    const QString name = connectionName_ + QLatin1String("-check");
+    bool sound = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA quick_check"))) {
+                sound = q.next() && q.value(0).toString() == QLatin1String("ok");
+            } else {
+                const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+                sound = code != 11 && code != 26;
+            }
+        } else {
+            const int code = db.lastError().nativeErrorCode().toInt() & 0xff;
+            sound = code != 11 && code != 26;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return sound;
+}
+
 bool Outbox::open(const QString& file) {
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+    notice_.clear();
     const QFileInfo info(file);
     const QString folder = info.absolutePath();
     if (!makePrivateFolder(folder)) {
         error_ = QStringLiteral("Ο φάκελος %1 δεν μπορεί να γίνει.").arg(folder);
         return false;
     }
-    if (!info.exists()) {
-        if (!createPrivateFile(file)) {
-            error_ = QStringLiteral("Το αρχείο αναμονής %1 δεν μπορεί να γίνει.").arg(file);
-            return false;
-        }
-    } else {
+    QString aside;
+    if (info.exists() && !info.isFile()) {
+        error_ = QStringLiteral("Στη θέση του αρχείου αναμονής %1 υπάρχει κάτι που δεν είναι "
+                                "αρχείο.")
+                     .arg(file);
+        return false;
+    }
+    // One tutor of the account at a time looks and mends, so that none moves
+    // aside the new outbox another has just begun.
+    const int folderFd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0)
+        ::flock(folderFd, LOCK_EX);
+    const auto unlockFolder = qScopeGuard([&] {
+        if (folderFd >= 0)
+            ::close(folderFd);
+    });
+    if (QFileInfo::exists(file)) {
         QFile f(file);
-        if (!info.isFile() || !f.open(QIODevice::ReadOnly) ||
-            (f.size() > 0 && f.read(16) != QByteArray("SQLite format 3\0", 16))) {
-            error_ = QStringLiteral("Το αρχείο αναμονής %1 δεν είναι βάση SQLite· μένει όπως "
-                                    "είναι.")
-                         .arg(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            error_ = QStringLiteral("Το αρχείο αναμονής %1 δεν διαβάζεται.").arg(file);
             return false;
         }
+        const bool header = f.size() == 0 || f.read(16) == QByteArray("SQLite format 3\0", 16);
+        f.close();
+        // Not obeyed: kept aside under a name that says so, and begun again.
+        if (!header || !readsWhole(file)) {
+            aside =
+                file + QLatin1String(".damaged-") +
+                QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+            const QByteArray from = QFile::encodeName(file);
+            const QByteArray to = QFile::encodeName(aside);
+            if (::rename(from.constData(), to.constData()) != 0) {
+                // Another tutor of the account mended it a moment ago.
+                aside.clear();
+            } else {
+                ::rename((from + "-wal").constData(), (to + "-wal").constData());
+                ::unlink((from + "-shm").constData());
+            }
+        }
+    }
+    if (!QFileInfo::exists(file) && !createPrivateFile(file)) {
+        error_ = QStringLiteral("Το αρχείο αναμονής %1 δεν μπορεί να γίνει.").arg(file);
+        return false;
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(file);
@@ -76,12 +141,26 @@ bool Outbox::open(const QString& file) {
     QSqlQuery q(db_);
     // WAL with a synced log: a commit that returned is on the disk, so a power
     // cut loses only what was not committed yet (the steps of the last moment).
-    const bool made =
-        db_.open() && q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
-        q.exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
-        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS outbox (id text PRIMARY KEY, "
-                              "store text NOT NULL, queued_at text NOT NULL, "
-                              "record text NOT NULL, run text, aside text)"));
+    // Several tutors of the account may open a new outbox at the same moment;
+    // the switch to WAL does not wait for the lock by itself, so it is tried
+    // again for a while.
+    const QDeadlineTimer patience(5000);
+    bool made = false;
+    for (;;) {
+        made = db_.isOpen() || db_.open();
+        made = made && q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+               q.exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
+               q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS outbox (id text PRIMARY KEY, "
+                                     "store text NOT NULL, queued_at text NOT NULL, "
+                                     "record text NOT NULL, run text, aside text)"));
+        const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+        made = made && q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS store_seen (store text "
+                                             "PRIMARY KEY, identity text NOT NULL, seen_at text "
+                                             "NOT NULL)"));
+        if (made || !db_.isOpen() || (code != 5 && code != 6) || patience.hasExpired())
+            break;
+        QThread::msleep(20);
+    }
     if (made) {
         // An outbox of an earlier version lacks the last two columns.
         QSet<QString> columns;
@@ -101,7 +180,75 @@ bool Outbox::open(const QString& file) {
         db_.close();
         return false;
     }
+    if (!aside.isEmpty()) {
+        const int carried = carryOver(aside, file);
+        notice_ = QStringLiteral("Το αρχείο αναμονής %1 ήταν χαλασμένο· φυλάχτηκε όπως ήταν ως %2 "
+                                 "και ξεκίνησε νέο, με %3 ασκήσεις που διαβάστηκαν από το παλιό.")
+                      .arg(file, aside)
+                      .arg(carried);
+    }
     return true;
+}
+
+// Every entry of a damaged outbox that SQLite can still read, into this one.
+// Read from a copy, so the damaged file stays as it was found; a copy whose
+// header was written over gets the header of this new outbox, which names the
+// same page size, so that the pages behind it can be read.
+int Outbox::carryOver(const QString& damaged, const QString& file) {
+    const QString copy = damaged + QLatin1String(".reading");
+    QFile::remove(copy);
+    if (!QFile::copy(damaged, copy))
+        return 0;
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QFile c(copy);
+        QFile fresh(file);
+        if (c.open(QIODevice::ReadWrite) && fresh.open(QIODevice::ReadOnly) &&
+            c.read(16) != QByteArray("SQLite format 3\0", 16)) {
+            QByteArray header = fresh.read(100);
+            // The size in pages is then taken from the file's length, not the header.
+            if (header.size() == 100)
+                for (int i = 0; i < 4; ++i)
+                    header[92 + i] = char(~header.at(24 + i));
+            c.seek(0);
+            c.write(header);
+        }
+    }
+    const QString name = connectionName_ + QLatin1String("-carry");
+    int carried = 0;
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        old.setDatabaseName(copy);
+        if (old.open()) {
+            QSet<QString> seen;
+            QSqlQuery put(db_);
+            put.prepare(QStringLiteral("INSERT INTO outbox (id, store, queued_at, record, run, "
+                                       "aside) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO "
+                                       "NOTHING"));
+            // From both ends: a damaged page stops a scan, not the one from the other side.
+            for (const char* order : {"ASC", "DESC"}) {
+                QSqlQuery q(old);
+                if (!q.exec(QStringLiteral("SELECT id, store, queued_at, record, run, aside FROM "
+                                           "outbox ORDER BY rowid %1")
+                                .arg(QLatin1String(order))))
+                    continue;
+                while (q.next()) {
+                    const QString id = q.value(0).toString();
+                    if (seen.contains(id) || !recordFromJson(q.value(3).toString().toUtf8()))
+                        continue;
+                    seen.insert(id);
+                    for (int i = 0; i < 6; ++i)
+                        put.bindValue(i, q.value(i));
+                    carried += put.exec() && put.numRowsAffected() > 0;
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    QFile::remove(copy);
+    QFile::remove(copy + QLatin1String("-wal"));
+    QFile::remove(copy + QLatin1String("-shm"));
+    return carried;
 }
 
 bool Outbox::begin() {
@@ -243,6 +390,55 @@ bool Outbox::remove(const QUuid& id) {
         return false;
     }
     return true;
+}
+
+bool Outbox::noteStoreSeen(const QString& store, const QString& identity) {
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("INSERT INTO store_seen (store, identity, seen_at) VALUES (?, ?, ?) "
+                             "ON CONFLICT (store) DO UPDATE SET identity = excluded.identity, "
+                             "seen_at = excluded.seen_at"));
+    q.bindValue(0, store);
+    q.bindValue(1, identity);
+    q.bindValue(2, recordTimeText(QDateTime::currentDateTimeUtc()));
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> Outbox::seenIdentity(const QString& store) {
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("SELECT identity FROM store_seen WHERE store = ?"));
+    q.bindValue(0, store);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+QStringList Outbox::otherStores(const QString& store) {
+    QStringList stores;
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("SELECT DISTINCT store FROM outbox WHERE store <> ? AND run IS NULL "
+                             "AND aside IS NULL"));
+    q.bindValue(0, store);
+    if (q.exec())
+        while (q.next())
+            stores << q.value(0).toString();
+    return stores;
+}
+
+int Outbox::moveStore(const QString& from, const QString& to) {
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral(
+        "UPDATE outbox SET store = ? WHERE store = ? AND run IS NULL AND aside IS NULL"));
+    q.bindValue(0, to);
+    q.bindValue(1, from);
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return 0;
+    }
+    return q.numRowsAffected();
 }
 
 std::optional<QList<Outbox::Entry>> Outbox::entries() {

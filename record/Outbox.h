@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // The exercises of this machine that a store does not have yet, in a SQLite file
 // of the user's own ($XDG_STATE_HOME/velmora/outbox.sqlite): the writer keeps
@@ -27,9 +29,15 @@ public:
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
 
+    // Opens the file, making it (0600, in folders of 0700) where there is none.
+    // A file SQLite cannot read whole is not obeyed: it is moved aside, kept as
+    // it was under the name `<file>.damaged-<UTC time>`, a new outbox is begun
+    // and every entry still readable in the old one is carried over; notice()
+    // then says so, once, to the one that mended it.
     bool open(const QString& file);
     bool isOpen() const;
     QString errorMessage() const { return error_; }
+    QString notice() const { return notice_; }
 
     // One transaction around several puts; false when it could not begin or end.
     bool begin();
@@ -57,6 +65,16 @@ public:
     int count(const QString& store);
     bool remove(const QUuid& id);
 
+    // Stores this account has reached, each under its key with what tells it
+    // from others (RecordStore::identity): so that exercises kept under a key
+    // since changed can be told to be for the same store or not.
+    bool noteStoreSeen(const QString& store, const QString& identity);
+    std::optional<QString> seenIdentity(const QString& store);
+    // The keys other than `store` that exercises ready to send wait for.
+    QStringList otherStores(const QString& store);
+    // Puts the exercises ready to send under `from` under `to`; how many.
+    int moveStore(const QString& from, const QString& to);
+
     // Everything in the file, for `velmora --outbox`.
     struct Entry {
         QString store;
@@ -69,9 +87,13 @@ public:
     std::optional<QList<Entry>> entries();
 
 private:
+    bool readsWhole(const QString& file);
+    int carryOver(const QString& damaged, const QString& file);
+
     QString connectionName_;
     QSqlDatabase db_;
     QString error_;
+    QString notice_;
 };
 
 // Holds a run's key for as long as the process lives: an exclusive lock on a

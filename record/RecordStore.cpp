@@ -11,11 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +80,49 @@ bool soundSqliteHeader(const QByteArray& header) {
            byte(21) == 64 && byte(22) == 32 && byte(23) == 32 && encoding <= 3;
 }
 
+// The tables the record's own schema makes, read from it.
+const QStringList& ownTables() {
+    static const QStringList tables = [] {
+        QStringList names;
+        QFile schema(QStringLiteral(":/record/record-schema.sql"));
+        if (schema.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression create(
+                QStringLiteral("CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?\"?(\\w+)"),
+                QRegularExpression::CaseInsensitiveOption);
+            auto it = create.globalMatch(QString::fromUtf8(schema.readAll()));
+            while (it.hasNext())
+                names << it.next().captured(1).toLower();
+        }
+        return names;
+    }();
+    return tables;
+}
+
+// The tables of a SQLite file, looked at through a connection that cannot
+// write; nothing when it cannot be read so (the opening then says why).
+std::optional<QStringList> tablesOf(const QString& file, const QString& connection) {
+    std::optional<QStringList> tables;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        // Immutable: no lock taken, no -wal or -shm made beside another's file.
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QLatin1String("?mode=ro&immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', "
+                                      "'view', 'trigger')"))) {
+                tables = QStringList();
+                while (q.next())
+                    tables->append(q.value(0).toString());
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return tables;
+}
+
 } // namespace
 
 RecordStore::RecordStore(QString connectionName) : connectionName_(std::move(connectionName)) {}
@@ -126,23 +174,48 @@ bool RecordStore::failIfDamaged() {
 // was this statement it refused (a right, a rule of the tables), false when the
 // connection went or the store was busy.
 bool RecordStore::refusedStatement() const {
-    if (isPostgres(db_)) {
-        const QVariant handle = db_.driver() ? db_.driver()->handle() : QVariant();
-        // Qt's driver names the type by libpq's struct.
-        if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
-                                  qstrcmp(handle.typeName(), "PGconn*") != 0))
-            return false;
-        // The driver connected, so libpq is loaded already.
-        const PostgresCalls* pq = PostgresCalls::get();
-        PGconn* connection = *static_cast<PGconn* const*>(handle.data());
-        return pq && connection && pq->PQstatus(connection) == CONNECTION_OK;
-    }
+    // A lost connection, a server shutting down, a deadlock: not this statement's fault.
+    if (isPostgres(db_))
+        return !transient();
     // SQLITE_CONSTRAINT and its extended codes: the file is fine, the row is not.
     const int code = lastError_.nativeErrorCode().toInt();
     return (code & 0xff) == 19;
 }
 
+// Whether libpq still holds the connection as good.
+bool RecordStore::connectionAlive() const {
+    const QVariant handle = db_.driver() ? db_.driver()->handle() : QVariant();
+    // Qt's driver names the type by libpq's struct.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return false;
+    // The driver connected, so libpq is loaded already.
+    const PostgresCalls* pq = PostgresCalls::get();
+    PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+    return pq && connection && pq->PQstatus(connection) == CONNECTION_OK;
+}
+
+// A failure that goes by itself: a lock another tutor holds, a full disk, a
+// connection lost or a server shutting down. Tried again later, never taken as
+// the store refusing this run.
+bool RecordStore::transient() const {
+    if (lastError_.type() == QSqlError::NoError)
+        return false;
+    if (isPostgres(db_)) {
+        const QString state = lastError_.nativeErrorCode();
+        static const QStringList passing = {QStringLiteral("08"), QStringLiteral("40"),
+                                            QStringLiteral("53"), QStringLiteral("57"),
+                                            QStringLiteral("58")};
+        return state.size() != 5 || passing.contains(state.left(2)) || !connectionAlive();
+    }
+    // SQLITE_BUSY, _LOCKED, _NOMEM, _IOERR, _FULL, _CANTOPEN, _PROTOCOL.
+    static const QList<int> passing = {5, 6, 7, 10, 13, 14, 15};
+    return passing.contains(lastError_.nativeErrorCode().toInt() & 0xff);
+}
+
 bool RecordStore::fail(Failure failure, const QString& message) {
+    if (failure == Failure::ForThisRun && transient())
+        failure = Failure::ForNow;
     failure_ = failure;
     error_ = message;
     close();
@@ -167,9 +240,11 @@ bool RecordStore::openSqlite(const QString& file) {
     storeName_ = file;
     const QFileInfo info(file);
     if (!info.exists()) {
+        // A full disk or a folder not writable yet: tried again later.
         if (!makePrivateFolder(info.absolutePath()) || !createPrivateFile(info.absoluteFilePath()))
-            return fail(Failure::ForThisRun,
-                        QStringLiteral("Το αρχείο %1 δεν μπορεί να γίνει.").arg(file));
+            return fail(Failure::ForNow,
+                        QStringLiteral("Το αρχείο %1 δεν μπορεί να γίνει: %2.")
+                            .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
     } else {
         if (!info.isFile())
             return fail(Failure::ForThisRun, QStringLiteral("Το %1 δεν είναι αρχείο.").arg(file));
@@ -185,14 +260,31 @@ bool RecordStore::openSqlite(const QString& file) {
                 QStringLiteral("Το αρχείο %1 δεν είναι βάση SQLite· μένει όπως είναι.").arg(file));
         if (!header.isEmpty() && !soundSqliteHeader(header))
             return fail(Failure::ForThisRun, damagedText(file));
+        // A file with any table of another program's is never written, not even
+        // its journal mode: looked at without the right to write first.
+        if (!header.isEmpty()) {
+            if (const auto tables = tablesOf(file, connectionName_ + QLatin1String("-look"))) {
+                QStringList foreign;
+                for (const QString& table : *tables)
+                    if (!table.startsWith(QLatin1String("sqlite_")) &&
+                        !ownTables().contains(table.toLower()))
+                        foreign << table;
+                if (!foreign.isEmpty())
+                    return fail(Failure::ForThisRun,
+                                QStringLiteral("Το αρχείο %1 έχει πίνακες άλλου προγράμματος (%2)· "
+                                               "δεν είναι αρχείο της τάξης και μένει όπως είναι.")
+                                    .arg(file, foreign.join(QLatin1String(", "))));
+            }
+        }
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(file);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db_.open())
-        return fail(
-            Failure::ForThisRun,
-            QStringLiteral("Το αρχείο %1 δεν ανοίγει: %2.").arg(file, driverText(db_.lastError())));
+    if (!db_.open()) {
+        note(db_.lastError());
+        return fail(Failure::ForThisRun,
+                    QStringLiteral("Το αρχείο %1 δεν ανοίγει: %2.").arg(file, error_));
+    }
     // The file's own table of tables, read before anything is made in it: a
     // damaged one would otherwise look like an empty store. The rest of the file
     // is not read through here (on a school's years of record that takes
@@ -247,6 +339,19 @@ bool RecordStore::openPostgres(const QString& connection, const QString& name) {
 
 bool RecordStore::prepareSchema() {
     const QStringList tables = db_.tables();
+    if (!isPostgres(db_)) {
+        // A file of the user's: nothing in it but the record's own tables.
+        QStringList foreign;
+        for (const QString& table : tables)
+            if (!table.startsWith(QLatin1String("sqlite_")) &&
+                !ownTables().contains(table.toLower()))
+                foreign << table;
+        if (!foreign.isEmpty())
+            return fail(Failure::ForThisRun,
+                        QStringLiteral("Το αρχείο %1 έχει πίνακες άλλου προγράμματος (%2)· δεν "
+                                       "είναι αρχείο της τάξης και μένει όπως είναι.")
+                            .arg(storeName_, foreign.join(QLatin1String(", "))));
+    }
     if (!tables.contains(QLatin1String("schema_version"))) {
         const bool empty = std::none_of(tables.cbegin(), tables.cend(), [](const QString& t) {
             return t == QLatin1String("pupil") || t == QLatin1String("exercise") ||
@@ -285,21 +390,25 @@ bool RecordStore::prepareSchema() {
 }
 
 bool RecordStore::execScript(const QString& script) {
-    if (!db_.transaction())
-        return fail(Failure::ForThisRun, driverText(db_.lastError()));
+    if (!db_.transaction()) {
+        note(db_.lastError());
+        return fail(Failure::ForThisRun, error_);
+    }
     for (const QString& statement : statementsOf(script)) {
         QSqlQuery query(db_);
         if (!query.exec(statement)) {
-            const QString text = driverText(query.lastError());
+            note(query.lastError());
             query.finish();
-            db_.rollback();
-            failure_ = Failure::ForThisRun;
-            error_ = text;
+            if (db_.isOpen())
+                db_.rollback();
+            failure_ = transient() ? Failure::ForNow : Failure::ForThisRun;
             return false;
         }
     }
-    if (!db_.commit())
-        return fail(Failure::ForThisRun, driverText(db_.lastError()));
+    if (!db_.commit()) {
+        note(db_.lastError());
+        return fail(Failure::ForThisRun, error_);
+    }
     return true;
 }
 
@@ -581,6 +690,32 @@ void RecordStore::rollback() {
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
     else if (db_.isOpen()) // a connection the server closed has nothing to roll back
         db_.rollback();
+}
+
+QString RecordStore::sqliteIdentity(const QString& file) {
+    struct stat st = {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("sqlite:%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
+QString RecordStore::identity() {
+    if (!isOpen())
+        return {};
+    if (!isPostgres(db_))
+        return sqliteIdentity(storeName_);
+    QSqlQuery q(db_);
+    // Readable by a monitoring role only, on most servers.
+    if (q.exec(QStringLiteral("SELECT system_identifier::text, current_database() FROM "
+                              "pg_control_system()")) &&
+        q.next())
+        return QStringLiteral("postgresql:%1/%2").arg(q.value(0).toString(), q.value(1).toString());
+    if (q.exec(QStringLiteral("SELECT coalesce(host(inet_server_addr()), ''), "
+                              "coalesce(inet_server_port(), 0), current_database()")) &&
+        q.next())
+        return QStringLiteral("postgresql:%1:%2/%3")
+            .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    return {};
 }
 
 RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {

@@ -61,6 +61,13 @@ public:
     // pupil. An exercise whose id the store has already is left as it is.
     Written writeExercise(const ExerciseRecord& record);
 
+    // What tells this store from any other, whatever name reached it: a SQLite
+    // file's device and inode; a PostgreSQL server's system identifier where the
+    // role may read it, else its address, port and database. Empty when closed.
+    QString identity();
+    // The same for a SQLite file not opened: empty when there is no such file.
+    static QString sqliteIdentity(const QString& file);
+
     // For the teacher's reading: the open connection.
     QSqlDatabase database() const { return db_; }
 
@@ -72,6 +79,8 @@ private:
     bool fail(Failure failure, const QString& message);
     void note(const QSqlError& error);
     bool refusedStatement() const;
+    bool transient() const;
+    bool connectionAlive() const;
     bool damaged() const;
     // Closes the store for this run when the last statement met a damaged page.
     bool failIfDamaged();

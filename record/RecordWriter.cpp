@@ -38,8 +38,7 @@ std::atomic<RecordWriter*> liveWriter{nullptr};
 std::once_flag exitHookOnce;
 
 void endLiveWriterAtExit() {
-    if (RecordWriter* writer = liveWriter.load())
-        writer->endNow(std::chrono::milliseconds(700));
+    RecordWriter::endLiveWriter(std::chrono::milliseconds(700));
 }
 
 // Registered on the keeper's thread once its SQL driver is loaded, so that it
@@ -107,8 +106,15 @@ private:
     bool openStore();
     void sendWaiting(QDeadlineTimer deadline);
     bool questionWaits();
+    void adoptOtherStores();
     void answer(const Task& task);
     void say(const QString& text) { Q_EMIT message(text); }
+    // A store that stopped answering, said once until it answers again.
+    void sayDown(const QString& text) {
+        if (!saidDown_)
+            say(text + waitText());
+        saidDown_ = true;
+    }
     QString waitText() const {
         return QStringLiteral(" Οι ασκήσεις περιμένουν στο αρχείο αναμονής %1.")
             .arg(options_.outboxFile);
@@ -131,6 +137,7 @@ private:
     QSet<QUuid> setAside_;         // refused by the store: kept, tried at the next start
     bool refused_ = false;         // the store is not one to write in, this run
     bool saidDown_ = false;
+    bool adopted_ = false;
     std::chrono::milliseconds retry_{0};
     QDeadlineTimer nextTry_{0};
     int waiting_ = 0;
@@ -206,7 +213,10 @@ private:
 
 void KeeperThread::run() {
     outbox_ = std::make_unique<Outbox>(uniqueName("keeper", this));
-    if (!outbox_->open(outboxFile_)) {
+    const bool opened = outbox_->open(outboxFile_);
+    if (!outbox_->notice().isEmpty())
+        Q_EMIT message(outbox_->notice());
+    if (!opened) {
         failing_ = true;
         Q_EMIT message(outbox_->errorMessage() +
                        QStringLiteral(" Οι ασκήσεις κρατιούνται στη μνήμη ως τότε."));
@@ -263,6 +273,8 @@ void KeeperThread::run() {
 
 bool KeeperThread::flush() {
     bool kept = outbox_->isOpen() || outbox_->open(outboxFile_);
+    if (runLock_.run().isEmpty())
+        runLock_.take(runsFolderOf(outboxFile_));
     const QString run = runLock_.run();
     if (kept && outbox_->begin()) {
         for (const QUuid& id : std::as_const(order_)) {
@@ -293,6 +305,9 @@ bool KeeperThread::flush() {
             }
         order_ = left;
         pending_ = leftPending;
+        // Exercises under way kept in memory for want of a run's key: tried again.
+        if (!pending_.isEmpty())
+            nextTry_ = QDeadlineTimer(keeperRetry);
         if (failing_)
             Q_EMIT message(QStringLiteral("Το αρχείο αναμονής %1 γράφεται ξανά.").arg(outboxFile_));
         failing_ = false;
@@ -320,6 +335,8 @@ void WriterThread::run() {
     outbox_ = std::make_unique<Outbox>(uniqueName("outbox", this));
     if (outbox_->open(options_.outboxFile))
         outbox_->closeLeftRuns(runsFolderOf(options_.outboxFile), QString());
+    if (!outbox_->notice().isEmpty())
+        say(outbox_->notice());
     openStore();
     // What waits from an earlier run goes first, in the loop, between questions.
     waiting_ = outbox_->isOpen() ? outbox_->count(storeKey_) : 0;
@@ -357,6 +374,39 @@ void WriterThread::run() {
     outbox_.reset();
 }
 
+// Exercises kept under another store's key (the configuration changed since)
+// go to the store now configured only when that is the same store under
+// another name: the same file (by device and inode), or a server this account
+// reached under that key and found to be this one. Any other (a store that is
+// another, a misspelt name that never reached one) keeps its exercises, listed
+// by `velmora --outbox`: a pupil's work never goes to a store it was not for.
+void WriterThread::adoptOtherStores() {
+    if (!outbox_->isOpen())
+        return;
+    const QString identity = store_->identity();
+    if (identity.isEmpty())
+        return;
+    outbox_->noteStoreSeen(storeKey_, identity);
+    for (const QString& other : outbox_->otherStores(storeKey_)) {
+        std::optional<QString> seen;
+        if (other.startsWith(QLatin1String("sqlite:"))) {
+            const QString there = RecordStore::sqliteIdentity(other.mid(7));
+            if (!there.isEmpty())
+                seen = there;
+        }
+        if (!seen)
+            seen = outbox_->seenIdentity(other);
+        if (!seen || *seen != identity)
+            continue;
+        const int moved = outbox_->moveStore(other, storeKey_);
+        if (moved > 0)
+            say(QStringLiteral("%1 ασκήσεις που περίμεναν για την αποθήκη «%2» στέλνονται στην "
+                               "%3, που είναι η ίδια με άλλο όνομα.")
+                    .arg(moved)
+                    .arg(other, settings_.storeName));
+    }
+}
+
 bool WriterThread::questionWaits() {
     QMutexLocker lock(&mutex_);
     return std::any_of(tasks_.cbegin(), tasks_.cend(), [](const Task& task) {
@@ -371,6 +421,10 @@ bool WriterThread::openStore() {
     if (store_->isOpen())
         return true;
     if (store_->open(settings_)) {
+        if (!adopted_) {
+            adopted_ = true;
+            adoptOtherStores();
+        }
         if (saidDown_)
             say(QStringLiteral("Η αποθήκη %1 απαντά ξανά.").arg(settings_.storeName));
         saidDown_ = false;
@@ -408,7 +462,10 @@ void WriterThread::answer(const Task& task) {
         if (names) {
             Q_EMIT classNamesReady(*names);
         } else {
-            Q_EMIT classNamesFailed(store_->errorMessage());
+            // The reason on standard error, once; the pupil gets one Greek sentence.
+            if (open)
+                sayDown(store_->errorMessage());
+            Q_EMIT classNamesFailed(RecordWriter::notAnsweringText());
             // Most often the connection went: the next question connects afresh.
             // A damaged file is not opened again this run.
             refused_ = refused_ || store_->failure() == RecordStore::Failure::ForThisRun;
@@ -422,7 +479,7 @@ void WriterThread::answer(const Task& task) {
         return;
     }
     if (!open) {
-        Q_EMIT pupilRefused(store_->errorMessage());
+        Q_EMIT pupilRefused(RecordWriter::notAnsweringText());
         return;
     }
     const PupilNameCheck check = checkPupilName(add.name);
@@ -434,10 +491,14 @@ void WriterThread::answer(const Task& task) {
         Q_EMIT pupilAdded(check.name, true);
         break;
     case RecordStore::Added::Refused:
-        Q_EMIT pupilRefused(store_->errorMessage());
+        say(store_->errorMessage());
+        Q_EMIT pupilRefused(
+            QStringLiteral("Το αρχείο της τάξης δεν δέχεται νέο όνομα από αυτόν τον υπολογιστή· "
+                           "ο δάσκαλος μπορεί να το προσθέσει."));
         break;
     case RecordStore::Added::Failed:
-        Q_EMIT pupilRefused(store_->errorMessage());
+        sayDown(store_->errorMessage());
+        Q_EMIT pupilRefused(RecordWriter::notAnsweringText());
         refused_ = refused_ || store_->failure() == RecordStore::Failure::ForThisRun;
         store_->close();
         break;
@@ -447,6 +508,10 @@ void WriterThread::answer(const Task& task) {
 void WriterThread::sendWaiting(QDeadlineTimer deadline) {
     if (refused_)
         return;
+    // An outbox that could not be opened (a full disk) is tried again whenever
+    // there is something to send.
+    if (!outbox_->isOpen() && outbox_->open(options_.outboxFile))
+        outbox_->closeLeftRuns(runsFolderOf(options_.outboxFile), QString());
     if (!store_->isOpen() && (!nextTry_.hasExpired() || !openStore())) {
         waiting_ = outbox_->isOpen() ? outbox_->count(storeKey_) : 0;
         return;
@@ -536,16 +601,21 @@ RecordWriter::RecordWriter(RecordSettings settings, Options options, QObject* pa
     connect(keeper_, &KeeperThread::message, this, &RecordWriter::message);
 }
 
+QString RecordWriter::notAnsweringText() {
+    return QStringLiteral("Το αρχείο της τάξης δεν απαντά· οι ασκήσεις σου κρατιούνται σε αυτόν "
+                          "τον υπολογιστή.");
+}
+
 RecordWriter::~RecordWriter() {
     finish();
 }
 
-QString RecordWriter::storeKey() const {
-    switch (settings_.store) {
+QString RecordWriter::storeKeyOf(const RecordSettings& settings) {
+    switch (settings.store) {
     case RecordSettings::Store::Sqlite:
-        return QStringLiteral("sqlite:") + settings_.sqliteFile;
+        return QStringLiteral("sqlite:") + settings.sqliteFile;
     case RecordSettings::Store::Postgres:
-        return QStringLiteral("postgresql:") + settings_.postgresConnection;
+        return QStringLiteral("postgresql:") + settings.postgresConnection;
     case RecordSettings::Store::Off:
         break;
     }
@@ -575,7 +645,7 @@ void RecordWriter::requestClassNames() {
     if (thread_ && !finished_)
         thread_->push(NamesRequest{});
     else
-        Q_EMIT classNamesFailed(QStringLiteral("Το αρχείο της τάξης είναι κλειστό."));
+        Q_EMIT classNamesFailed(notAnsweringText());
 }
 
 void RecordWriter::addPupil(const QString& name) {
@@ -668,6 +738,11 @@ void RecordWriter::endNow(std::chrono::milliseconds limit) {
     keeper->wait(QDeadlineTimer(limit / 2));
     sender->requestStop(QDeadlineTimer(limit * 8 / 10));
     sender->wait(end);
+}
+
+void RecordWriter::endLiveWriter(std::chrono::milliseconds limit) {
+    if (RecordWriter* writer = liveWriter.load())
+        writer->endNow(limit);
 }
 
 void RecordWriter::sayUnkept() {

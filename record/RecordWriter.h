@@ -65,15 +65,26 @@ public:
     // the store gets what fits in `limit`. Safe from any thread, once; the
     // program must then end without returning to the writer.
     void endNow(std::chrono::milliseconds limit);
+    // endNow for the writer of this process that has started and not finished,
+    // if any: for a program that ends by another way than its own (the display
+    // lost, exit() called under it).
+    static void endLiveWriter(std::chrono::milliseconds limit);
 
     const RecordSettings& settings() const { return settings_; }
     // The key under which the outbox keeps this store's exercises.
-    QString storeKey() const;
+    QString storeKey() const { return storeKeyOf(settings_); }
+    static QString storeKeyOf(const RecordSettings& settings);
+
+    // What the pupil's window says when the store does not answer: one Greek
+    // sentence, no path and no server's words (those go to message()).
+    static QString notAnsweringText();
 
 Q_SIGNALS:
     void classNamesReady(const QStringList& names);
+    // `reason` is a sentence for the pupil's window (notAnsweringText()).
     void classNamesFailed(const QString& reason);
     void pupilAdded(const QString& name, bool alreadyThere);
+    // `reason` is a sentence for the pupil's window.
     void pupilRefused(const QString& reason);
     // The store has the exercise (written now, or found there from before).
     void stored(const QUuid& id);

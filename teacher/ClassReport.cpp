@@ -26,6 +26,7 @@ constexpr int footerTop = 1840;
 constexpr int tableHeaderHeight = 150;
 constexpr int rowHeight = 70;
 constexpr int nameWidth = 470;
+constexpr int notesWidth = 1500;
 
 QFont reportFont(int tenthsOfMm, bool bold = false) {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -38,15 +39,35 @@ static_assert(headerHeight + tableHeaderHeight + ClassReport::rowsPerPage * rowH
                   footerTop - 20,
               "the table's last row reaches the footer");
 
+// The name and the day take what they need; the figures share the rest.
+constexpr int dayWidth = 250;
+
 int columnLeft(int column) {
     if (column == 0)
         return 0;
-    const int other = (pageWidth - nameWidth) / (ClassTableModel::ColumnCount - 1);
-    return nameWidth + (column - 1) * other;
+    const int other = (pageWidth - nameWidth - dayWidth) / (ClassTableModel::ColumnCount - 2);
+    int left = nameWidth + (column - 1) * other;
+    if (column > ClassTableModel::LastDay)
+        left += dayWidth - other;
+    return left;
 }
 
 int columnWidth(int column) {
     return columnLeft(column + 1) - columnLeft(column);
+}
+
+// A name of up to 40 characters whole in its cell: on two lines where it
+// does not fit one, in a smaller letter where two are not enough. Greek
+// registers put the surname first, so a cut name loses the first name.
+void paintName(QPainter& painter, const QRect& cell, const QString& name) {
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    for (int size = 32; size >= 14; size -= 2) {
+        painter.setFont(reportFont(size));
+        const QRect need = painter.boundingRect(cell, flags, name);
+        if (need.height() <= cell.height() && need.width() <= cell.width())
+            break;
+    }
+    painter.drawText(cell, flags, name);
 }
 
 } // namespace
@@ -74,6 +95,10 @@ QList<QStringList> ClassReport::tableRows() const {
             cells << ClassTableModel::cellText(row, c);
         out << cells;
     }
+    // What the figures count, under the table after an empty row.
+    out << QStringList{};
+    for (const QString& note : ClassTableModel::countingNotes())
+        out << QStringList{note};
     return out;
 }
 
@@ -106,6 +131,15 @@ void ClassReport::paintTablePage(QPainter& painter, int page) const {
     painter.drawText(QRect(0, 100, pageWidth, 60), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Ασκήσεις διαίρεσης, %1").arg(period.label()));
 
+    // What the figures count, beside the title on every table page.
+    painter.setFont(reportFont(24));
+    int noteTop = 0;
+    for (const QString& note : ClassTableModel::countingNotes()) {
+        painter.drawText(QRect(pageWidth - notesWidth, noteTop, notesWidth, 50),
+                         Qt::AlignRight | Qt::AlignVCenter, note);
+        noteTop += 50;
+    }
+
     int top = headerHeight;
     painter.setFont(reportFont(28, true));
     painter.fillRect(QRect(0, top, pageWidth, tableHeaderHeight), QColor(0xe8, 0xe8, 0xe8));
@@ -121,19 +155,20 @@ void ClassReport::paintTablePage(QPainter& painter, int page) const {
     for (int r = first; r < last; ++r) {
         if ((r - first) % 2)
             painter.fillRect(QRect(0, top, pageWidth, rowHeight), QColor(0xf4, 0xf4, 0xf4));
-        for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
+        for (int c = 1; c < ClassTableModel::ColumnCount; ++c)
             painter.drawText(QRect(columnLeft(c) + 10, top, columnWidth(c) - 20, rowHeight),
-                             (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                             Qt::AlignRight | Qt::AlignVCenter,
                              ClassTableModel::displayText(rows[r], c));
+        paintName(painter, QRect(10, top, nameWidth - 20, rowHeight), rows[r].name);
+        painter.setFont(reportFont(32));
         top += rowHeight;
     }
     painter.setPen(QPen(Qt::gray, 3));
     painter.drawLine(0, top, pageWidth, top);
-    if (rows.isEmpty()) {
-        painter.setPen(Qt::black);
+    painter.setPen(Qt::black);
+    if (rows.isEmpty())
         painter.drawText(QRect(0, top, pageWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("Η τάξη δεν έχει μαθητές."));
-    }
 }
 
 void ClassReport::paintChartPage(QPainter& painter, int page) const {
@@ -144,7 +179,10 @@ void ClassReport::paintChartPage(QPainter& painter, int page) const {
         const PupilSummary& row = rows[index];
         QGraphicsScene scene;
         QChart* chart = WeeklyChart::make(
-            weeks[index], QStringLiteral("Πρόοδος: %1 (%2 ασκήσεις)").arg(row.name).arg(row.begun));
+            weeks[index],
+            QStringLiteral("Πρόοδος: %1 (%2)")
+                .arg(row.name, row.begun == 1 ? QStringLiteral("1 άσκηση")
+                                              : QStringLiteral("%1 ασκήσεις").arg(row.begun)));
         scene.addItem(chart);
         // Laid out at screen size, so its fonts and margins have the proportions
         // of the window's chart, then drawn to its place on the page.

@@ -15,6 +15,33 @@ void ClassTableModel::setRows(QList<PupilSummary> rows) {
     sort(sortColumn, sortOrder);
 }
 
+void ClassTableModel::setComparison(const QList<PupilSummary>& rows, const QString& label) {
+    beginResetModel();
+    before.clear();
+    for (const PupilSummary& row : rows)
+        before.insert(row.id, row);
+    beforeLabel = label;
+    endResetModel();
+}
+
+QString ClassTableModel::changeText(const PupilSummary& then, const PupilSummary& now, int column) {
+    if (column == Name || column == LastDay)
+        return {};
+    double a = sortKey(then, column).toDouble(), b = sortKey(now, column).toDouble();
+    if (column == RightFirstTime) {
+        if (!then.quotientPlaces || !now.quotientPlaces)
+            return {};
+        a *= 100;
+        b *= 100;
+    }
+    if (column == MedianTime && (then.medianSeconds < 0 || now.medianSeconds < 0))
+        return {};
+    const long change = std::lround(b) - std::lround(a);
+    if (change == 0)
+        return QStringLiteral("0");
+    return change > 0 ? QStringLiteral("+%1").arg(change) : QStringLiteral("−%1").arg(-change);
+}
+
 int ClassTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(summaries.size());
 }
@@ -39,6 +66,8 @@ QString ClassTableModel::headerText(int column) {
         return QStringLiteral("Πολύ μεγάλο πηλίκο");
     case TooSmall:
         return QStringLiteral("Πολύ μικρό πηλίκο");
+    case RefusedQuotient:
+        return QStringLiteral("Λάθος 0 στο πηλίκο");
     case RefusedProduct:
         return QStringLiteral("Λάθη γινομένου");
     case RefusedDifference:
@@ -52,6 +81,63 @@ QString ClassTableModel::headerText(int column) {
     default:
         return {};
     }
+}
+
+namespace {
+
+const QString finishedOnly = QStringLiteral("μόνο οι ασκήσεις που τελείωσαν");
+const QString allBegun = QStringLiteral("όλες οι ασκήσεις που άρχισαν, και όσες δεν τελείωσαν");
+
+} // namespace
+
+QString ClassTableModel::headerToolTip(int column) {
+    switch (column) {
+    case Begun:
+        return QStringLiteral("Οι ασκήσεις που άρχισε, τελειωμένες ή όχι.");
+    case Finished:
+        return QStringLiteral("Οι ασκήσεις που έφτασε ως το τέλος.");
+    case LastDay:
+        return QStringLiteral("Η τελευταία μέρα με άσκηση στην περίοδο.");
+    case RightFirstTime:
+        return QStringLiteral("Τα ψηφία του πηλίκου που ήταν σωστά με την πρώτη, στα εκατό. "
+                              "Μετρούν %1.")
+            .arg(finishedOnly);
+    case TooLarge:
+        return QStringLiteral("Ψηφία πηλίκου πολύ μεγάλα («Η αφαίρεση δε γίνεται»). Μετρούν %1.")
+            .arg(allBegun);
+    case TooSmall:
+        return QStringLiteral("Ψηφία πηλίκου πολύ μικρά («Πολύ μεγάλο υπόλοιπο»). Μετρούν %1.")
+            .arg(allBegun);
+    case RefusedQuotient:
+        return QStringLiteral("Ένα 0 στο πηλίκο εκεί που ο διαιρέτης χωρούσε: το πρόγραμμα δεν "
+                              "το δέχτηκε. Μετρούν %1.")
+            .arg(allBegun);
+    case RefusedProduct:
+        return QStringLiteral("Ψηφία του γινομένου που το πρόγραμμα δεν δέχτηκε. Μετρούν %1.")
+            .arg(allBegun);
+    case RefusedDifference:
+        return QStringLiteral("Ψηφία της διαφοράς που το πρόγραμμα δεν δέχτηκε. Μετρούν %1.")
+            .arg(allBegun);
+    case Helps:
+        return QStringLiteral("Πόσες φορές ζήτησε βοήθεια. Μετρούν %1.").arg(allBegun);
+    case Backs:
+        return QStringLiteral("Πόσες φορές πήρε πίσω ένα λάθος. Μετρούν %1.").arg(allBegun);
+    case MedianTime:
+        return QStringLiteral("Ο μεσαίος χρόνος μιας άσκησης, σε δευτερόλεπτα. Μετρούν %1.")
+            .arg(finishedOnly);
+    default:
+        return {};
+    }
+}
+
+QStringList ClassTableModel::countingNotes() {
+    return {QStringLiteral("«%1» και «%2»: %3.")
+                .arg(headerText(RightFirstTime), headerText(MedianTime), finishedOnly),
+            QStringLiteral("Τα λάθη, «%1» και «%2»: %3.")
+                .arg(headerText(Helps), headerText(Backs), allBegun),
+            QStringLiteral("«%1»: ένα 0 στο πηλίκο εκεί που ο διαιρέτης χωρούσε, που το "
+                           "πρόγραμμα δεν δέχτηκε.")
+                .arg(headerText(RefusedQuotient))};
 }
 
 QString ClassTableModel::spokenHeaderText(int column) {
@@ -84,6 +170,8 @@ QVariant ClassTableModel::sortKey(const PupilSummary& row, int column) {
         return row.tooLarge;
     case TooSmall:
         return row.tooSmall;
+    case RefusedQuotient:
+        return row.refusedQuotientDigits;
     case RefusedProduct:
         return row.refusedProductDigits;
     case RefusedDifference:
@@ -127,16 +215,31 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= summaries.size())
         return {};
     const PupilSummary& row = summaries.at(index.row());
+    const auto then = before.constFind(row.id);
+    const QString change =
+        then != before.cend() ? changeText(*then, row, index.column()) : QString();
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(row, index.column());
+        if (change.isEmpty())
+            return displayText(row, index.column());
+        return QStringLiteral("%1 (%2)").arg(displayText(row, index.column()), change);
+    case Qt::ToolTipRole:
+        if (then == before.cend() || index.column() == Name)
+            return {};
+        return QStringLiteral("%1: %2").arg(beforeLabel,
+                                            displayText(*then, index.column()).isEmpty()
+                                                ? QStringLiteral("—")
+                                                : displayText(*then, index.column()));
     case Qt::TextAlignmentRole:
         return index.column() == Name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                       : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::AccessibleTextRole: {
         const QString text = displayText(row, index.column());
-        return QStringLiteral("%1: %2").arg(spokenHeaderText(index.column()),
-                                            text.isEmpty() ? QStringLiteral("κανένα") : text);
+        QString said = QStringLiteral("%1: %2").arg(
+            spokenHeaderText(index.column()), text.isEmpty() ? QStringLiteral("κανένα") : text);
+        if (!change.isEmpty())
+            said += QStringLiteral(", αλλαγή %1 από %2").arg(change, beforeLabel);
+        return said;
     }
     case Qt::UserRole:
         return row.id;
@@ -146,6 +249,8 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ClassTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole)
+        return headerToolTip(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     return headerText(section);

@@ -4,6 +4,7 @@
 #include "TeacherStore.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 // The class at a glance: one row per pupil of the class, the figures of the
 // chosen period. Sorting is the model's own, by each column's value rather
@@ -20,6 +21,7 @@ public:
         RightFirstTime,
         TooLarge,
         TooSmall,
+        RefusedQuotient,
         RefusedProduct,
         RefusedDifference,
         Helps,
@@ -31,6 +33,13 @@ public:
     explicit ClassTableModel(QObject* parent = nullptr);
 
     void setRows(QList<PupilSummary> rows);
+    // Another period's rows to compare with: each figure then shows its change
+    // ("83 (+12)"), the other period's value in its tooltip. Empty: none.
+    void setComparison(const QList<PupilSummary>& rows, const QString& label = {});
+    bool comparing() const { return !before.isEmpty(); }
+    // The change of a figure from the other period, as shown: "+12", "−3", "0";
+    // empty where the column has none or either period has no value.
+    static QString changeText(const PupilSummary& then, const PupilSummary& now, int column);
     const QList<PupilSummary>& rows() const { return summaries; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -46,6 +55,10 @@ public:
     // As the window and the report show it: the day as Greek readers write it.
     static QString displayText(const PupilSummary& row, int column);
     static QString headerText(int column);
+    // What the column counts, and of which exercises, for the header's tooltip.
+    static QString headerToolTip(int column);
+    // The same for the CSV's and the report's notes under the table.
+    static QStringList countingNotes();
     // The header as a screen reader says it before a cell, without abbreviations.
     static QString spokenHeaderText(int column);
     // Names in the order of the Greek alphabet, whatever the machine's locale.
@@ -55,6 +68,8 @@ public:
 
 private:
     QList<PupilSummary> summaries;
+    QHash<QString, PupilSummary> before;
+    QString beforeLabel;
     int sortColumn = Name;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
 };

@@ -9,9 +9,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 ReplayPanel::ReplayPanel(Feedback* cues, QWidget* parent) : QWidget(parent) {
     replay = new ReplayBoard(cues, this);
@@ -42,11 +45,22 @@ ReplayPanel::ReplayPanel(Feedback* cues, QWidget* parent) : QWidget(parent) {
     withCues->setAccessibleName(QStringLiteral("Με τους ήχους του μαθήματος"));
     withCues->setEnabled(cues != nullptr);
 
+    firstMistake = button(QStringLiteral("Πρώτο λάθος"), QStringLiteral("Στο πρώτο λάθος"));
+    nextPause =
+        button(QStringLiteral("Επόμενη παύση"), QStringLiteral("Στην επόμενη μεγάλη παύση"));
+    line = new ReplayTimeline(this);
+    line->onSeek = [this](int position) {
+        pause();
+        replay->seek(position);
+        updateControls();
+    };
+
     auto* speedLabel = new QLabel(QStringLiteral("Ταχύτητα:"), this);
     speedLabel->setBuddy(speedChoice);
     auto* controls = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{fromStart, back, playPause, forward,
-                                                      speedLabel, speedChoice, withCues})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{fromStart, back, playPause, forward, firstMistake,
+                                         nextPause, speedLabel, speedChoice, withCues})
         controls->addWidget(w);
     controls->addStretch();
     auto* layout = new QVBoxLayout(this);
@@ -54,6 +68,7 @@ ReplayPanel::ReplayPanel(Feedback* cues, QWidget* parent) : QWidget(parent) {
     layout->addLayout(controls);
     layout->addWidget(where);
     layout->addWidget(replay, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(line);
     layout->addStretch();
 
     timer.setSingleShot(true);
@@ -71,6 +86,8 @@ ReplayPanel::ReplayPanel(Feedback* cues, QWidget* parent) : QWidget(parent) {
     connect(back, &QPushButton::clicked, this, [this] { stepBack(); });
     connect(forward, &QPushButton::clicked, this, [this] { stepForward(); });
     connect(playPause, &QPushButton::clicked, this, [this] { playing() ? pause() : play(); });
+    connect(firstMistake, &QPushButton::clicked, this, [this] { toFirstMistake(); });
+    connect(nextPause, &QPushButton::clicked, this, [this] { toNextPause(); });
     connect(withCues, &QCheckBox::toggled, this, [this](bool on) { replay->setCuesOn(on); });
     updateControls();
 }
@@ -82,16 +99,77 @@ void ReplayPanel::showExercise(const ExerciseRecord& record) {
     if (!fault.isEmpty()) {
         replay->load(ExerciseRecord());
         title->setText(QStringLiteral("χαλασμένη εγγραφή: %1").arg(fault));
+        findMarks();
         updateControls();
         return;
     }
     replay->load(record);
-    title->setText(
+    QString text =
         QStringLiteral("%1: %2 : %3, %4")
             .arg(record.pupilName)
             .arg(record.dividend)
             .arg(record.divisor)
-            .arg(record.startedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+            .arg(record.startedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    // An exercise left before its end says so, and when.
+    if (!record.finished)
+        text += QStringLiteral(" — δεν τελείωσε: ο μαθητής την άφησε στις %1, μετά από %2")
+                    .arg(record.endedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                         std::lround(record.seconds) == 1
+                             ? QStringLiteral("1 δευτερόλεπτο")
+                             : QStringLiteral("%1 δευτερόλεπτα").arg(std::lround(record.seconds)));
+    title->setText(text);
+    findMarks();
+    updateControls();
+}
+
+QString ReplayPanel::titleText() const {
+    return title->text();
+}
+
+void ReplayPanel::setPupilMedians(const QHash<int, qint64>& m) {
+    medians = m;
+    findMarks();
+    updateControls();
+}
+
+void ReplayPanel::findMarks() {
+    mistakes.clear();
+    pauses.clear();
+    const QList<StepRecord>& steps = replay->record().steps;
+    for (int i = 0; i < steps.size(); ++i) {
+        const StepRecord& s = steps[i];
+        if (s.typed && s.expected && *s.typed != *s.expected)
+            mistakes << i;
+        const qint64 gap = s.ms - (i == 0 ? 0 : steps[i - 1].ms);
+        const qint64 median = medians.value(int(s.kind), 0);
+        if (median > 0 && gap > 3 * median && gap >= 2000)
+            pauses << i;
+    }
+    line->setSteps(steps, mistakes, pauses);
+}
+
+void ReplayPanel::toFirstMistake() {
+    if (mistakes.isEmpty())
+        return;
+    pause();
+    // The board as the pupil saw it with the wrong digit just typed.
+    replay->seek(mistakes.first() + 1);
+    updateControls();
+}
+
+void ReplayPanel::toNextPause() {
+    // The board as it stood while the pupil waited: before the step that
+    // ended the pause. From the last one, back to the first.
+    if (pauses.isEmpty())
+        return;
+    pause();
+    int to = pauses.first();
+    for (int p : pauses)
+        if (p > replay->position()) {
+            to = p;
+            break;
+        }
+    replay->seek(to);
     updateControls();
 }
 
@@ -148,7 +226,8 @@ QString ReplayPanel::stepText() const {
     if (total == 0)
         return QStringLiteral("Η άσκηση δεν έχει βήματα.");
     if (n == 0)
-        return QStringLiteral("Στην αρχή: %1 βήματα.").arg(total);
+        return total == 1 ? QStringLiteral("Στην αρχή: 1 βήμα.")
+                          : QStringLiteral("Στην αρχή: %1 βήματα.").arg(total);
     const StepRecord& s = replay->record().steps.at(n - 1);
     QString what;
     const auto digit = [&s](const QString& kind) {
@@ -191,4 +270,88 @@ void ReplayPanel::updateControls() {
     playPause->setText(playing() ? QStringLiteral("Παύση") : QStringLiteral("▶ Παίξε"));
     playPause->setAccessibleName(playing() ? QStringLiteral("Παύση") : QStringLiteral("Παίξε"));
     where->setText(any || !replay->record().id.isNull() ? stepText() : QString());
+    firstMistake->setEnabled(!mistakes.isEmpty());
+    nextPause->setEnabled(!pauses.isEmpty());
+    line->setPosition(replay->position());
+}
+
+ReplayTimeline::ReplayTimeline(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("Ο χρόνος της άσκησης"));
+    setMinimumHeight(34);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ReplayTimeline::sizeHint() const {
+    return {600, 34};
+}
+
+void ReplayTimeline::setSteps(const QList<StepRecord>& s, const QList<int>& m,
+                              const QList<int>& p) {
+    steps = s;
+    mistakes = m;
+    pauses = p;
+    position = 0;
+    // What the picture shows, for a screen reader.
+    const QLocale greek(QLocale::Greek, QLocale::Greece);
+    const auto at = [&](int i) { return greek.toString(steps[i].ms / 1000.0, 'f', 1); };
+    QStringList parts;
+    parts << (steps.size() == 1 ? QStringLiteral("1 βήμα")
+                                : QStringLiteral("%1 βήματα").arg(steps.size()));
+    if (!mistakes.isEmpty())
+        parts << QStringLiteral("πρώτο λάθος στα %1 δευτ.").arg(at(mistakes.first()));
+    for (int i : pauses)
+        parts << QStringLiteral("μεγάλη παύση %1 δευτ. πριν από τα %2 δευτ.")
+                     .arg(
+                         greek.toString((steps[i].ms - (i ? steps[i - 1].ms : 0)) / 1000.0, 'f', 1),
+                         at(i));
+    setAccessibleDescription(parts.join(QStringLiteral("· ")));
+    update();
+}
+
+void ReplayTimeline::setPosition(int p) {
+    position = p;
+    update();
+}
+
+int ReplayTimeline::xOf(qint64 ms) const {
+    const qint64 end = steps.isEmpty() ? 1 : std::max<qint64>(1, steps.last().ms);
+    return 8 + static_cast<int>((width() - 16) * double(ms) / double(end));
+}
+
+void ReplayTimeline::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int mid = height() / 2;
+    p.setPen(QPen(palette().color(QPalette::Mid), 2));
+    p.drawLine(8, mid, width() - 8, mid);
+    // Long pauses: a band from the step before to the step after.
+    for (int i : pauses) {
+        const int x0 = xOf(i ? steps[i - 1].ms : 0), x1 = xOf(steps[i].ms);
+        p.fillRect(QRect(x0, mid - 6, std::max(2, x1 - x0), 12), QColor(0xff, 0x9f, 0x1c));
+    }
+    for (int i = 0; i < steps.size(); ++i) {
+        const bool wrong = mistakes.contains(i);
+        p.setPen(QPen(wrong ? QColor(0xd6, 0x27, 0x28) : palette().color(QPalette::WindowText),
+                      wrong ? 3 : 1));
+        const int x = xOf(steps[i].ms);
+        p.drawLine(x, mid - (wrong ? 12 : 5), x, mid + (wrong ? 12 : 5));
+    }
+    // Where the replay stands: after the last step done.
+    if (!steps.isEmpty()) {
+        const int x = xOf(position == 0 ? 0 : steps[position - 1].ms);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1f, 0x77, 0xb4));
+        p.drawPolygon(QPolygon({QPoint(x - 6, 0), QPoint(x + 6, 0), QPoint(x, 10)}));
+        p.drawRect(x - 1, 0, 2, height());
+    }
+}
+
+void ReplayTimeline::mousePressEvent(QMouseEvent* event) {
+    if (steps.isEmpty() || !onSeek)
+        return;
+    // The number of steps done by the time under the pointer.
+    int done = 0;
+    while (done < steps.size() && xOf(steps[done].ms) <= event->position().x() + 2)
+        ++done;
+    onSeek(done);
 }

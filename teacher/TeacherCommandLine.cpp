@@ -16,8 +16,8 @@ QString usage(const QList<QCommandLineOption>& shown) {
         "η πρόοδος κάθε μαθητή, η επανάληψη μιας άσκησης στον πίνακα, αναφορά και CSV.\n"
         "\nΕπιλογές:\n");
     text += OptionLines(shown, 26);
-    text += QStringLiteral("\nΜε --csv ή --report το πρόγραμμα γράφει το αρχείο και τελειώνει, "
-                           "χωρίς παράθυρο.\n");
+    text += QStringLiteral("\nΜε --csv, --report ή --sheet το πρόγραμμα γράφει το αρχείο και "
+                           "τελειώνει, χωρίς παράθυρο.\n");
     return text;
 }
 
@@ -51,8 +51,15 @@ std::optional<int> AnswerTeacherCommandLine(int argc, char* argv[], TeacherChoic
     const QCommandLineOption report(QStringLiteral("report"),
                                     QStringLiteral("γράφει την αναφορά της τάξης σε PDF"),
                                     QStringLiteral("ΑΡΧΕΙΟ.pdf"));
-    const QList<QCommandLineOption> shown = {help, version, record, service, pupilClass,
-                                             from, to,      csv,    report};
+    const QCommandLineOption pupil(QStringLiteral("pupil"),
+                                   QStringLiteral("ο μαθητής της τάξης, για το --sheet"),
+                                   QStringLiteral("ΟΝΟΜΑ"));
+    const QCommandLineOption sheet(QStringLiteral("sheet"),
+                                   QStringLiteral("γράφει τη σελίδα του μαθητή για τους γονείς "
+                                                  "σε PDF"),
+                                   QStringLiteral("ΑΡΧΕΙΟ.pdf"));
+    const QList<QCommandLineOption> shown = {help, version, record, service, pupilClass, from,
+                                             to,   csv,     report, pupil,   sheet};
     QCommandLineParser parser;
     for (const QCommandLineOption& option : shown)
         parser.addOption(option);
@@ -75,6 +82,8 @@ std::optional<int> AnswerTeacherCommandLine(int argc, char* argv[], TeacherChoic
             error = QStringLiteral("η μέρα --from είναι μετά τη μέρα --to");
         if (error.isEmpty() && parser.isSet(record) && parser.isSet(service))
             error = QStringLiteral("δώστε --record ή --record-service, όχι και τα δύο");
+        if (error.isEmpty() && parser.isSet(sheet) && !parser.isSet(pupil))
+            error = QStringLiteral("το --sheet θέλει και τον μαθητή με --pupil");
     }
     if (!error.isEmpty())
         return RefuseCommandLine(program, error, usage(shown));
@@ -87,5 +96,7 @@ std::optional<int> AnswerTeacherCommandLine(int argc, char* argv[], TeacherChoic
     choices.pupilClass = parser.value(pupilClass);
     choices.csv = parser.value(csv);
     choices.report = parser.value(report);
+    choices.pupil = parser.value(pupil);
+    choices.sheet = parser.value(sheet);
     return std::nullopt;
 }

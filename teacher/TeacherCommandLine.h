@@ -14,7 +14,9 @@ struct TeacherChoices {
     QDate to;              // --to YYYY-MM-DD
     QString csv;           // --csv FILE: the class table, without a window
     QString report;        // --report FILE.pdf: the class's report, without a window
-    bool windowless() const { return !csv.isEmpty() || !report.isEmpty(); }
+    QString pupil;         // --pupil NAME: with --sheet
+    QString sheet;         // --sheet FILE.pdf: the parents' page of --pupil, without a window
+    bool windowless() const { return !csv.isEmpty() || !report.isEmpty() || !sheet.isEmpty(); }
 };
 
 // Names the program to Qt and the desktop, answers --help and --version and

@@ -20,16 +20,31 @@ namespace {
 
 // A statement prepared and run with its values bound in order; a failure
 // becomes a StoreError that says what could not be done.
+// A store that did not answer in time (a table locked by another program,
+// a statement cut by its timeout) is said so in Greek, the store's own words after.
+QString failure(const QString& doing, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    // SQLite's SQLITE_BUSY and SQLITE_LOCKED; PostgreSQL's lock_not_available
+    // and query_canceled.
+    if (code == QLatin1String("5") || code == QLatin1String("6") ||
+        code == QLatin1String("55P03") || code == QLatin1String("57014"))
+        return QStringLiteral("%1: η αποθήκη δεν απάντησε εγκαίρως, γιατί άλλο πρόγραμμα κρατά "
+                              "κλειδωμένους τους πίνακές της. Δοκιμάστε ξανά σε λίγο. "
+                              "λεπτομέρειες: %2")
+            .arg(doing, error.text());
+    return QStringLiteral("%1: %2").arg(doing, error.text());
+}
+
 QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& values,
               const QString& doing) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw StoreError(QStringLiteral("%1: %2").arg(doing, query.lastError().text()));
+        throw StoreError(failure(doing, query.lastError()));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw StoreError(QStringLiteral("%1: %2").arg(doing, query.lastError().text()));
+        throw StoreError(failure(doing, query.lastError()));
     return query;
 }
 
@@ -163,8 +178,9 @@ void addStep(QList<StepRecord>& steps, const StepRecord& s) {
 }
 
 // The exercises of the period, with the quotient positions of each finished
-// one and how many of those had a wrong digit typed first. A position counts
-// as wrong once, however many wrong digits it took.
+// one and how many of those had a wrong digit typed first, and the quotient
+// digits refused in every one (a 0 where the divisor fits), finished or not. A
+// position counts as wrong once, however many wrong digits it took.
 const char* const periodExercises = R"(
     ex AS (
         SELECT e.id, e.pupil_id, e.started_at, e.finished, e.quotient, e.too_large,
@@ -173,16 +189,29 @@ const char* const periodExercises = R"(
                CASE WHEN e.finished THEN length(CAST(e.quotient AS text)) ELSE 0 END AS places
         FROM exercise e %1 AND %2),
     wrong AS (
-        SELECT w.exercise_id, count(*) AS places
-        FROM (SELECT DISTINCT s.exercise_id, s.place
+        SELECT w.exercise_id, count(DISTINCT CASE WHEN w.finished THEN w.place END) AS places,
+               sum(CASE WHEN w.taken THEN 0 ELSE 1 END) AS refused
+        FROM (SELECT s.exercise_id, s.place, s.taken, ex.finished
               FROM ex JOIN step s ON s.exercise_id = ex.id
-              WHERE ex.finished AND s.kind = 'quotient' AND s.typed <> s.expected) w
+              WHERE s.kind = 'quotient' AND s.typed <> s.expected) w
         GROUP BY w.exercise_id))";
 
 } // namespace
 
 TeacherStore::TeacherStore(QSqlDatabase database)
-    : db(std::move(database)), isPostgres(db.driverName() == QLatin1String("QPSQL")) {}
+    : db(std::move(database)), isPostgres(db.driverName() == QLatin1String("QPSQL")) {
+    setTimeouts(10000, 60000);
+}
+
+// SQLite waits its connection's busy timeout (5 s) for a lock; PostgreSQL
+// would wait for ever behind a locked table, so the session says how long.
+void TeacherStore::setTimeouts(int lockMs, int statementMs) {
+    if (!isPostgres || !db.isOpen())
+        return;
+    QSqlQuery set(db);
+    set.exec(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, lockMs)));
+    set.exec(QStringLiteral("SET statement_timeout = %1").arg(std::max(1, statementMs)));
+}
 
 TeacherStore::Access TeacherStore::access() {
     QSqlQuery query(db);
@@ -226,6 +255,7 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
                max(ex.started_at) AS last_at, sum(ex.places) AS places,
                sum(ex.places - coalesce(wrong.places, 0)) AS right_first,
                sum(ex.too_large) AS too_large, sum(ex.too_small) AS too_small,
+               sum(coalesce(wrong.refused, 0)) AS refused_quotient,
                sum(ex.refused_product_digits) AS refused_product,
                sum(ex.refused_difference_digits) AS refused_difference,
                sum(ex.helps) AS helps, sum(ex.backs) AS backs
@@ -235,7 +265,8 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
            coalesce(sums.places, 0), coalesce(sums.right_first, 0),
            coalesce(sums.too_large, 0), coalesce(sums.too_small, 0),
            coalesce(sums.refused_product, 0), coalesce(sums.refused_difference, 0),
-           coalesce(sums.helps, 0), coalesce(sums.backs, 0), median.seconds
+           coalesce(sums.helps, 0), coalesce(sums.backs, 0), median.seconds,
+           coalesce(sums.refused_quotient, 0)
     FROM pupil p
     LEFT JOIN sums ON sums.pupil_id = p.id
     LEFT JOIN median ON median.pupil_id = p.id
@@ -261,6 +292,7 @@ QList<PupilSummary> TeacherStore::classTable(const QString& pupilClass, const Pe
         row.helps = query.value(11).toInt();
         row.backs = query.value(12).toInt();
         row.medianSeconds = query.value(13).isNull() ? -1 : query.value(13).toDouble();
+        row.refusedQuotientDigits = query.value(14).toInt();
         rows << row;
     }
     // The store orders by its own rules (SQLite by code point, which puts Ό
@@ -318,6 +350,11 @@ QList<ExerciseSummary> TeacherStore::exercises(const QString& pupilId, const Per
         row.backs = r.backs;
         row.seconds = r.seconds;
         row.fault = exerciseFault(r, now);
+        // The lesson refuses only a 0 where the divisor fits.
+        row.refusedQuotientDigits = static_cast<int>(
+            std::count_if(r.steps.cbegin(), r.steps.cend(), [](const StepRecord& s) {
+                return s.kind == StepRecord::Kind::Quotient && s.taken == false;
+            }));
         rows << row;
     }
     return rows;
@@ -373,7 +410,7 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
                         QStringLiteral(R"(
     SELECT ex.week, count(*), sum(ex.places), sum(ex.places - coalesce(wrong.places, 0)),
            sum(ex.too_large), sum(ex.too_small), sum(ex.refused_product_digits),
-           sum(ex.refused_difference_digits)
+           sum(ex.refused_difference_digits), sum(coalesce(wrong.refused, 0))
     FROM ex LEFT JOIN wrong ON wrong.exercise_id = ex.id
     GROUP BY ex.week ORDER BY ex.week)");
     QSqlQuery query = run(db, sql, {pupilId, period.fromText(), period.toText(), nowText()},
@@ -389,9 +426,127 @@ QList<WeekSummary> TeacherStore::weeks(const QString& pupilId, const Period& per
         row.tooSmall = query.value(5).toInt();
         row.refusedProductDigits = query.value(6).toInt();
         row.refusedDifferenceDigits = query.value(7).toInt();
+        row.refusedQuotientDigits = query.value(8).toInt();
         rows << row;
     }
     return rows;
+}
+
+QString TeacherStore::changeMark() {
+    QString mark;
+    if (!isPostgres) {
+        QSqlQuery version = run(db, QStringLiteral("PRAGMA data_version"), {},
+                                QStringLiteral("Η αποθήκη δεν διαβάστηκε"));
+        if (version.next())
+            mark = version.value(0).toString() + QLatin1Char('/');
+    }
+    // An exercise kept step by step changes its end and its steps as the pupil works.
+    QSqlQuery recent = run(db, QStringLiteral(R"(
+        SELECT count(*), max(e.started_at), max(e.ended_at),
+               (SELECT count(*) FROM step s JOIN exercise r ON r.id = s.exercise_id
+                WHERE r.started_at >= ?)
+        FROM exercise e WHERE e.started_at >= ?)"),
+                           {Period{QDate::currentDate().addDays(-1), {}}.fromText(),
+                            Period{QDate::currentDate().addDays(-1), {}}.fromText()},
+                           QStringLiteral("Η αποθήκη δεν διαβάστηκε"));
+    if (recent.next())
+        for (int i = 0; i < 4; ++i)
+            mark += recent.value(i).toString() + QLatin1Char('/');
+    return mark;
+}
+
+QHash<int, qint64> TeacherStore::stepMedians(const QString& pupilId, const Period& period) {
+    QSqlQuery query = run(db, QStringLiteral(R"(
+        SELECT s.exercise_id, s.kind, s.ms FROM step s JOIN exercise e ON e.id = s.exercise_id
+        WHERE e.pupil_id = ? AND e.started_at >= ? AND e.started_at < ?
+        ORDER BY s.exercise_id, s.seq)"),
+                          {pupilId, period.fromText(), period.toText()},
+                          QStringLiteral("Οι χρόνοι του μαθητή δεν διαβάστηκαν"));
+    static const QHash<QString, StepRecord::Kind> kinds = {
+        {QStringLiteral("quotient"), StepRecord::Kind::Quotient},
+        {QStringLiteral("product"), StepRecord::Kind::Product},
+        {QStringLiteral("difference"), StepRecord::Kind::Difference},
+        {QStringLiteral("back"), StepRecord::Kind::Back},
+        {QStringLiteral("help"), StepRecord::Kind::Help}};
+    QHash<int, QList<qint64>> gaps;
+    QString exercise;
+    qint64 before = 0;
+    while (query.next()) {
+        if (query.value(0).toString() != exercise) {
+            exercise = query.value(0).toString();
+            before = 0;
+        }
+        const auto kind = kinds.constFind(query.value(1).toString());
+        const qint64 ms = query.value(2).toLongLong();
+        if (kind != kinds.cend() && ms >= before)
+            gaps[int(*kind)] << ms - before;
+        before = ms;
+    }
+    QHash<int, qint64> medians;
+    for (auto it = gaps.begin(); it != gaps.end(); ++it) {
+        QList<qint64>& list = it.value();
+        const auto middle = list.begin() + list.size() / 2;
+        std::nth_element(list.begin(), middle, list.end());
+        medians.insert(it.key(), *middle);
+    }
+    return medians;
+}
+
+skills::Tally TeacherStore::skills(const QString& pupilClass, const QString& pupilId,
+                                   const Period& period) {
+    QVariantList values{pupilClass, period.fromText(), period.toText()};
+    QString onePupil;
+    if (!pupilId.isEmpty()) {
+        onePupil = QStringLiteral(" AND e.pupil_id = ?");
+        values << pupilId;
+    }
+    QSqlQuery query = run(db,
+                          QStringLiteral(R"(
+        SELECT e.id, p.name, e.dividend, e.divisor, s.kind, s.typed, s.expected,
+               CASE WHEN s.taken THEN 1 ELSE 0 END
+        FROM exercise e JOIN pupil p ON p.id = e.pupil_id
+        JOIN step s ON s.exercise_id = e.id
+        WHERE p.class = ? AND e.started_at >= ? AND e.started_at < ?%1
+        ORDER BY e.started_at, e.id, s.seq)")
+                              .arg(onePupil),
+                          values, QStringLiteral("Οι δεξιότητες δεν διαβάστηκαν"));
+    static const QHash<QString, skills::Step::Kind> kinds = {
+        {QStringLiteral("quotient"), skills::Step::Kind::Quotient},
+        {QStringLiteral("product"), skills::Step::Kind::Product},
+        {QStringLiteral("difference"), skills::Step::Kind::Difference},
+        {QStringLiteral("back"), skills::Step::Kind::Back},
+        {QStringLiteral("help"), skills::Step::Kind::Help}};
+    skills::Tally tally;
+    QString current, name;
+    int dividend = 0, divisor = 0;
+    QList<skills::Step> steps;
+    const auto flush = [&] {
+        if (!current.isEmpty())
+            tally.add(skills::classify(dividend, divisor, steps), name);
+        steps.clear();
+    };
+    while (query.next()) {
+        const QString id = query.value(0).toString();
+        if (id != current) {
+            flush();
+            current = id;
+            name = query.value(1).toString();
+            dividend = query.value(2).toInt();
+            divisor = query.value(3).toInt();
+        }
+        skills::Step step;
+        // A digit without its values, or a step of no known kind, fits no
+        // digit of the pair: its exercise is then not counted.
+        const auto kind = kinds.constFind(query.value(4).toString());
+        step.kind = kind != kinds.cend() ? *kind : skills::Step::Kind::Product;
+        step.typed = query.value(5).isNull() ? -1 : query.value(5).toInt();
+        step.expected =
+            query.value(6).isNull() || kind == kinds.cend() ? -1 : query.value(6).toInt();
+        step.taken = query.value(7).toInt() != 0;
+        steps << step;
+    }
+    flush();
+    return tally;
 }
 
 ExerciseRecord TeacherStore::exercise(const QString& exerciseId) {
@@ -431,11 +586,29 @@ QString TeacherStore::checkedName(const QString& name, QString* reason) {
     return check.accepted() ? check.name : QString();
 }
 
+// A name the class has already is said in Greek before the store's own
+// refusal, whose text is the database's English.
+void TeacherStore::refuseTakenName(const QString& pupilClass, const QString& name,
+                                   const QString& exceptId) {
+    QSqlQuery query =
+        run(db,
+            QStringLiteral("SELECT count(*) FROM pupil WHERE class = ? AND name = ? "
+                           "AND id <> ?"),
+            {pupilClass, name, exceptId}, QStringLiteral("Τα ονόματα της τάξης δεν διαβάστηκαν"));
+    if (query.next() && query.value(0).toInt() > 0)
+        throw StoreError(QStringLiteral("Η τάξη %1 έχει ήδη μαθητή με το όνομα «%2». Διαλέξτε "
+                                        "ένα άλλο όνομα, για παράδειγμα με το αρχικό του "
+                                        "επωνύμου.")
+                             .arg(pupilClass, name));
+}
+
 QString TeacherStore::addPupil(const QString& pupilClass, const QString& name) {
     QString reason;
     const QString checked = checkedName(name, &reason);
     if (checked.isEmpty())
         throw StoreError(reason);
+    // An empty id, not a null one: "id <> NULL" would match no row.
+    refuseTakenName(pupilClass, checked, QStringLiteral(""));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     run(db, QStringLiteral("INSERT INTO pupil (id, class, name, added_at) VALUES (?, ?, ?, ?)"),
         {id, pupilClass, checked, recordTimeText(QDateTime::currentDateTimeUtc())},
@@ -448,6 +621,10 @@ void TeacherStore::renamePupil(const QString& pupilId, const QString& name) {
     const QString checked = checkedName(name, &reason);
     if (checked.isEmpty())
         throw StoreError(reason);
+    QSqlQuery owner = run(db, QStringLiteral("SELECT class FROM pupil WHERE id = ?"), {pupilId},
+                          QStringLiteral("Ο μαθητής δεν διαβάστηκε"));
+    if (owner.next())
+        refuseTakenName(owner.value(0).toString(), checked, pupilId);
     run(db, QStringLiteral("UPDATE pupil SET name = ? WHERE id = ?"), {checked, pupilId},
         QStringLiteral("Το όνομα δεν άλλαξε (υπάρχει ίσως ήδη στην τάξη)"));
 }

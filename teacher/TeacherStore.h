@@ -3,8 +3,10 @@
 
 #include "ExerciseRecord.h"
 #include "Period.h"
+#include "Skills.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -31,6 +33,7 @@ struct PupilSummary {
     int rightFirstTime = 0;
     int tooLarge = 0;
     int tooSmall = 0;
+    int refusedQuotientDigits = 0; // a 0 where the divisor fits
     int refusedProductDigits = 0;
     int refusedDifferenceDigits = 0;
     int helps = 0;
@@ -49,6 +52,7 @@ struct ExerciseSummary {
     bool finished = false;
     int tooLarge = 0;
     int tooSmall = 0;
+    int refusedQuotientDigits = 0;
     int refusedProductDigits = 0;
     int refusedDifferenceDigits = 0;
     int helps = 0;
@@ -67,6 +71,7 @@ struct WeekSummary {
     int rightFirstTime = 0;
     int tooLarge = 0;
     int tooSmall = 0;
+    int refusedQuotientDigits = 0;
     int refusedProductDigits = 0;
     int refusedDifferenceDigits = 0;
 };
@@ -86,6 +91,19 @@ public:
     QList<PupilSummary> classTable(const QString& pupilClass, const Period& period);
     QList<ExerciseSummary> exercises(const QString& pupilId, const Period& period);
     QList<WeekSummary> weeks(const QString& pupilId, const Period& period);
+    // A short text that changes when exercises are added or change: the
+    // window compares it every few seconds. Cheap on either store: SQLite's
+    // data_version, then the exercises of the last day through their index.
+    QString changeMark();
+
+    // The pupil's median time (ms) before a step, for each kind of step
+    // (StepRecord::Kind as int), over the period's exercises.
+    QHash<int, qint64> stepMedians(const QString& pupilId, const Period& period);
+
+    // The skills of the class's exercises in the period, or of one pupil's
+    // when an id is given: every exercise begun, finished or not.
+    skills::Tally skills(const QString& pupilClass, const QString& pupilId, const Period& period);
+
     // The exercise with its steps in order, for the replay. A value of the
     // wrong kind is read as one the check refuses: exerciseFault() says why.
     ExerciseRecord exercise(const QString& exerciseId);
@@ -105,11 +123,17 @@ public:
     // A name as the record takes it, trimmed; empty with a Greek reason when refused.
     static QString checkedName(const QString& name, QString* reason);
 
+    // How long a statement waits for a lock, and runs at most, in ms (on
+    // PostgreSQL; SQLite's connection has its busy timeout). 10 s and 60 s
+    // from the start.
+    void setTimeouts(int lockMs, int statementMs);
+
     bool postgres() const { return isPostgres; }
     QSqlDatabase& database() { return db; }
 
 private:
     QString weekStart() const;
+    void refuseTakenName(const QString& pupilClass, const QString& name, const QString& exceptId);
     QString soundExercise() const;
     QString nowText() const;
 

@@ -4,8 +4,10 @@
 #include "ClassReport.h"
 #include "ClassTableModel.h"
 #include "CsvFile.h"
+#include "ParentSheet.h"
 #include "PupilExercisesModel.h"
 #include "ReplayPanel.h"
+#include "SkillsPanel.h"
 #include "WeeklyChart.h"
 #include "WholeFile.h"
 
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -20,18 +23,24 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -79,6 +88,14 @@ QString suggestedPath(QString name) {
     return QDir(QDir(documents).exists() ? documents : QDir::homePath()).filePath(name);
 }
 
+QLabel* headingLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
 const QString choosePupilFirst = QStringLiteral("Διαλέξτε πρώτα έναν μαθητή στον πίνακα.");
 
 } // namespace
@@ -93,7 +110,15 @@ TeacherWindow::TeacherWindow(TeacherStore& store, Feedback* cues, const QString&
     createFilters();
     createPages();
     fillClasses(preferredClass);
-    resize(1180, 760);
+    try {
+        seenMark = store.changeMark();
+    } catch (const StoreError&) {
+    }
+    // The size it was drawn for, within the screen's free area (less the
+    // window manager's frame): at 1024 x 768, or at a scale of 1.5 on a
+    // 1920 x 1080 screen, the whole window stays on the screen.
+    const QRect free = screen()->availableGeometry();
+    resize(std::min(1180, free.width() - 16), std::min(760, free.height() - 48));
 }
 
 void TeacherWindow::createMenus() {
@@ -165,6 +190,166 @@ void TeacherWindow::createMenus() {
                     QStringLiteral("Οι εγγραφές γράφτηκαν στο «%1».").arg(path));
         });
     records->setObjectName(QStringLiteral("exportPupilRecords"));
+    QAction* sheet =
+        pupils->addAction(QStringLiteral("&Σελίδα για τους γονείς (PDF)…"), this, [this] {
+            if (pupilId.isEmpty())
+                return complain(choosePupilFirst);
+            QInputDialog dialog(this);
+            dialog.setWindowTitle(QStringLiteral("Σελίδα για τους γονείς"));
+            dialog.setLabelText(QStringLiteral("Η σημείωσή σας για τους γονείς του «%1» (μένει "
+                                               "σε αυτόν τον λογαριασμό, όχι στην αποθήκη):")
+                                    .arg(selectedPupilName()));
+            dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+            dialog.setTextValue(PupilNotes::read(pupilId));
+            dialog.setOkButtonText(QStringLiteral("Συνέχεια"));
+            dialog.setCancelButtonText(QStringLiteral("Άκυρο"));
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            PupilNotes::write(pupilId, dialog.textValue());
+            const QString path = QFileDialog::getSaveFileName(
+                this, QStringLiteral("Σελίδα για τους γονείς"),
+                suggestedPath(QStringLiteral("%1.pdf").arg(selectedPupilName())),
+                QStringLiteral("Αρχεία PDF (*.pdf)"));
+            if (!path.isEmpty() && exportSheet(path))
+                statusBar()->showMessage(QStringLiteral("Η σελίδα γράφτηκε στο «%1».").arg(path));
+        });
+    sheet->setObjectName(QStringLiteral("parentSheet"));
+
+    // The menus from the keyboard: F10 opens the first (and closes an open one),
+    // Alt alone too, Alt and a menu's letter opens that menu on a Latin
+    // layout as on a Greek one (Α and Μ share their keys with A and M).
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] { toggleMenus(); });
+    menuLetters = {{Qt::Key_A, file}, {Qt::Key_M, pupils}};
+    qApp->installEventFilter(this);
+
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, this, [this] {
+        refreshKeepingPlace();
+        statusBar()->showMessage(
+            QStringLiteral("Διαβάστηκαν ξανά οι ασκήσεις (%1).")
+                .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))),
+            5000);
+    });
+    newsTimer = new QTimer(this);
+    newsTimer->setInterval(4000);
+    connect(newsTimer, &QTimer::timeout, this, [this] { refreshIfChanged(); });
+    newsTimer->start();
+}
+
+void TeacherWindow::setRefreshInterval(int ms) {
+    newsTimer->setInterval(ms);
+}
+
+bool TeacherWindow::teacherBusy() const {
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return true;
+    if (QApplication::mouseButtons() != Qt::NoButton)
+        return true;
+    return sinceInput.isValid() && sinceInput.elapsed() < 3000;
+}
+
+bool TeacherWindow::refreshIfChanged() {
+    QString mark;
+    try {
+        mark = store.changeMark();
+    } catch (const StoreError&) {
+        // A store that does not answer now is asked again at the next tick.
+        return false;
+    }
+    if (seenMark.isEmpty()) {
+        seenMark = mark;
+        return false;
+    }
+    if (mark == seenMark || teacherBusy())
+        return false;
+    refreshKeepingPlace();
+    return true;
+}
+
+void TeacherWindow::refreshKeepingPlace() {
+    const int classTop = classView->verticalScrollBar()->value();
+    const int listTop = exerciseView->verticalScrollBar()->value();
+    const QModelIndex current = exerciseView->currentIndex();
+    const QString exerciseId =
+        current.isValid() ? current.data(Qt::UserRole).toString() : QString();
+    try {
+        seenMark = store.changeMark();
+    } catch (const StoreError&) {
+    }
+    refresh();
+    classView->verticalScrollBar()->setValue(classTop);
+    QAbstractItemModel* list = exerciseView->model();
+    for (int r = 0; r < list->rowCount() && !exerciseId.isEmpty(); ++r)
+        if (list->index(r, 0).data(Qt::UserRole).toString() == exerciseId) {
+            exerciseView->selectionModel()->setCurrentIndex(
+                list->index(r, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            break;
+        }
+    exerciseView->verticalScrollBar()->setValue(listTop);
+}
+
+void TeacherWindow::toggleMenus() {
+    if (QApplication::activePopupWidget()) {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        menuBar()->setActiveAction(nullptr);
+        return;
+    }
+    // The menu bar may hold its first menu highlighted already (Alt), unopened.
+    menuBar()->setActiveAction(nullptr);
+    menuBar()->setActiveAction(menuBar()->actions().first());
+}
+
+// Alt pressed and let go with no other key between: the menus, as F10. An
+// open menu sees F10 before the window's shortcut does.
+bool TeacherWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The teacher at work: no refresh by itself moves what they look at.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        if (event->spontaneous() || event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F5)
+            sinceInput.restart();
+        break;
+    default:
+        break;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && qobject_cast<QMenu*>(watched) && !key->isAutoRepeat()) {
+            toggleMenus();
+            return true;
+        }
+        altAlone = key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+        // Alt and a menu's letter, seen before the menu bar (which Alt alone
+        // has given the keys) can take it as a letter of its own.
+        if (key->modifiers() == Qt::AltModifier && isActiveWindow() && watched->isWidgetType())
+            for (const auto& [letter, menu] : menuLetters)
+                if (key->key() == letter) {
+                    while (QWidget* popup = QApplication::activePopupWidget())
+                        popup->close();
+                    menuBar()->setActiveAction(nullptr);
+                    menuBar()->setActiveAction(menu->menuAction());
+                    return true;
+                }
+    } else if (event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Alt && altAlone && isActiveWindow() &&
+            QApplication::activeModalWidget() == nullptr) {
+            altAlone = false;
+            // After the menu bar has seen the release, which would close what opens now.
+            QTimer::singleShot(0, this, [this] { toggleMenus(); });
+            return true;
+        }
+        // Alt let go after Alt and a letter leaves the menu that opened open.
+        if (key->key() == Qt::Key_Alt && QApplication::activePopupWidget())
+            return true;
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        altAlone = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TeacherWindow::createFilters() {
@@ -201,6 +386,34 @@ void TeacherWindow::createFilters() {
     fromEdit->setEnabled(false);
     toEdit->setEnabled(false);
 
+    // A second period to compare with, on a bar of its own under the pages.
+    auto* second = new QToolBar(QStringLiteral("Σύγκριση"), this);
+    addToolBar(Qt::BottomToolBarArea, second);
+    second->setMovable(false);
+    second->setAccessibleName(QStringLiteral("Σύγκριση με άλλη περίοδο"));
+    compareBox = new QCheckBox(QStringLiteral("Σύγκριση με τις μέρες"), second);
+    compareBox->setAccessibleName(QStringLiteral("Σύγκριση με άλλη περίοδο"));
+    compareFrom = new QDateEdit(QDate::currentDate().addMonths(-2), second);
+    compareFrom->setAccessibleName(QStringLiteral("Σύγκριση από τη μέρα"));
+    compareTo = new QDateEdit(QDate::currentDate().addMonths(-1).addDays(-1), second);
+    compareTo->setAccessibleName(QStringLiteral("Σύγκριση έως τη μέρα"));
+    for (QDateEdit* edit : {compareFrom, compareTo}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        edit->setEnabled(false);
+        connect(edit, &QDateEdit::dateChanged, this, [this] { refreshKeepingPlace(); });
+    }
+    second->addWidget(compareBox);
+    second->addWidget(new QLabel(QStringLiteral(" από "), second));
+    second->addWidget(compareFrom);
+    second->addWidget(new QLabel(QStringLiteral(" έως "), second));
+    second->addWidget(compareTo);
+    connect(compareBox, &QCheckBox::toggled, this, [this](bool on) {
+        compareFrom->setEnabled(on);
+        compareTo->setEnabled(on);
+        refreshKeepingPlace();
+    });
+
     connect(classBox, &QComboBox::currentIndexChanged, this, [this] {
         pupilId.clear();
         refresh();
@@ -225,12 +438,34 @@ void TeacherWindow::createPages() {
     header->setMinimumHeight(3 * fontMetrics().lineSpacing() + 8);
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(ClassTableModel::Name, QHeaderView::ResizeToContents);
+    // The day whole, however long the names.
+    header->setSectionResizeMode(ClassTableModel::LastDay, QHeaderView::ResizeToContents);
     auto* classPage = new QWidget(tabs);
     auto* classLayout = new QVBoxLayout(classPage);
     auto* hint = new QLabel(QStringLiteral("Διπλό κλικ ή Enter σε έναν μαθητή δείχνει τις "
                                            "ασκήσεις του. Κλικ σε μια στήλη ταξινομεί."),
                             classPage);
-    classLayout->addWidget(classView);
+    // Under the table, the class's most frequent mistakes beside its skills.
+    auto* classSplit = new QSplitter(Qt::Vertical, classPage);
+    classView->setParent(classSplit);
+    classSplit->addWidget(classView);
+    auto* classLower = new QSplitter(Qt::Horizontal, classSplit);
+    const QString classTitle = QStringLiteral("Τα πιο συχνά λάθη της τάξης");
+    auto* classWords = new QWidget(classLower);
+    classSkillsPanel = new SkillsPanel(classTitle, classLower);
+    auto* classWordsLayout = new QVBoxLayout(classWords);
+    classWordsLayout->setContentsMargins(0, 0, 0, 0);
+    classWordsLayout->addWidget(headingLabel(classTitle, classWords));
+    classWordsLayout->addWidget(classSkillsPanel->sentencesLabel());
+    classWordsLayout->addStretch(1);
+    classLower->addWidget(classWords);
+    classLower->addWidget(classSkillsPanel);
+    classLower->setStretchFactor(0, 3);
+    classLower->setStretchFactor(1, 1);
+    classSplit->addWidget(classLower);
+    classSplit->setStretchFactor(0, 3);
+    classSplit->setStretchFactor(1, 1);
+    classLayout->addWidget(classSplit);
     classLayout->addWidget(hint);
     tabs->addTab(classPage, QStringLiteral("Η τάξη"));
 
@@ -243,20 +478,45 @@ void TeacherWindow::createPages() {
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     pupilTitle->setFont(bold);
     auto* split = new QSplitter(Qt::Vertical, pupilPage);
-    exerciseView = makeTable(split, exerciseRows, QStringLiteral("Οι ασκήσεις του μαθητή"));
+    exerciseFilter = new ExerciseFilter(this);
+    exerciseFilter->setSourceModel(exerciseRows);
+    exerciseView = makeTable(split, exerciseFilter, QStringLiteral("Οι ασκήσεις του μαθητή"));
+    exerciseView->setSortingEnabled(true);
+    exerciseView->sortByColumn(PupilExercisesModel::When, Qt::DescendingOrder);
+    // Rows as close as their text allows, so the list shows as many as fit.
+    exerciseView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     exerciseView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     exerciseView->horizontalHeader()->setSectionResizeMode(PupilExercisesModel::Mistakes,
                                                            QHeaderView::Stretch);
-    chartView = new QChartView(split);
+    chartView = new QChartView(pupilPage);
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setAccessibleName(QStringLiteral("Η πρόοδος του μαθητή ανά εβδομάδα"));
     chartView->setMinimumHeight(WeeklyChart::minimumHeight(font()));
+    // The chart, and beside it the pupil's skills.
+    auto* lower = new QSplitter(Qt::Horizontal, split);
+    chartView->setParent(lower);
+    lower->addWidget(chartView);
+    pupilSkillsPanel = new SkillsPanel(QStringLiteral("Τα πιο συχνά λάθη του μαθητή"), lower);
+    lower->addWidget(pupilSkillsPanel);
+    lower->setStretchFactor(0, 3);
+    lower->setStretchFactor(1, 1);
     split->addWidget(exerciseView);
-    split->addWidget(chartView);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    split->addWidget(lower);
+    // The list takes every height the window has beyond the chart's own.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
     pupilLayout->addWidget(pupilTitle);
-    pupilLayout->addWidget(split);
+    // The pupil's most frequent mistakes in words, read first.
+    pupilLayout->addWidget(pupilSkillsPanel->sentencesLabel());
+    pupilComparison = new QLabel(pupilPage);
+    pupilComparison->setWordWrap(true);
+    pupilComparison->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
+                                             Qt::TextSelectableByMouse);
+    pupilComparison->setAccessibleName(QStringLiteral("Σύγκριση με την άλλη περίοδο"));
+    pupilComparison->hide();
+    pupilLayout->addWidget(pupilComparison);
+    pupilLayout->addLayout(createExerciseFilters(pupilPage));
+    pupilLayout->addWidget(split, 1);
     auto* replayHint = new QLabel(
         QStringLiteral("Διπλό κλικ ή Enter σε μια άσκηση την ξαναδείχνει στον πίνακα."), pupilPage);
     pupilLayout->addWidget(replayHint);
@@ -283,6 +543,68 @@ void TeacherWindow::createPages() {
         tabs->setCurrentIndex(2);
         replayPanel->playButton()->setFocus();
     });
+}
+
+QHBoxLayout* TeacherWindow::createExerciseFilters(QWidget* page) {
+    auto* row = new QHBoxLayout;
+    auto* kindLabel = new QLabel(QStringLiteral("Ασκήσεις:"), page);
+    mistakeChoice = new QComboBox(page);
+    mistakeChoice->setAccessibleName(QStringLiteral("Ποιες ασκήσεις"));
+    const QList<QPair<QString, ExerciseFilter::Mistake>> kinds = {
+        {QStringLiteral("όλες"), ExerciseFilter::Mistake::Any},
+        {QStringLiteral("με κάποιο λάθος"), ExerciseFilter::Mistake::Some},
+        {QStringLiteral("με πολύ μεγάλο πηλίκο"), ExerciseFilter::Mistake::TooLarge},
+        {QStringLiteral("με πολύ μικρό πηλίκο"), ExerciseFilter::Mistake::TooSmall},
+        {QStringLiteral("με λάθος 0 στο πηλίκο"), ExerciseFilter::Mistake::RefusedQuotient},
+        {QStringLiteral("με λάθη γινομένου"), ExerciseFilter::Mistake::Product},
+        {QStringLiteral("με λάθη διαφοράς"), ExerciseFilter::Mistake::Difference}};
+    for (const auto& [text, kind] : kinds)
+        mistakeChoice->addItem(text, int(kind));
+    kindLabel->setBuddy(mistakeChoice);
+    unfinishedOnly = new QCheckBox(QStringLiteral("που δεν τελείωσαν"), page);
+    withHelpOnly = new QCheckBox(QStringLiteral("με Βοήθεια"), page);
+    auto* longerLabel = new QLabel(QStringLiteral("πάνω από"), page);
+    longerThan = new QSpinBox(page);
+    longerThan->setRange(0, 3600);
+    longerThan->setSingleStep(10);
+    longerThan->setSuffix(QStringLiteral(" δευτ."));
+    longerThan->setSpecialValueText(QStringLiteral("όσο κι αν κράτησαν"));
+    longerThan->setAccessibleName(QStringLiteral("Ασκήσεις που κράτησαν πάνω από τόσα "
+                                                 "δευτερόλεπτα"));
+    longerLabel->setBuddy(longerThan);
+    for (QWidget* w : std::initializer_list<QWidget*>{kindLabel, mistakeChoice, unfinishedOnly,
+                                                      withHelpOnly, longerLabel, longerThan})
+        row->addWidget(w);
+    row->addStretch(1);
+    const auto changed = [this] {
+        exerciseFilter->setMistake(ExerciseFilter::Mistake(mistakeChoice->currentData().toInt()));
+        exerciseFilter->setUnfinishedOnly(unfinishedOnly->isChecked());
+        exerciseFilter->setWithHelpOnly(withHelpOnly->isChecked());
+        exerciseFilter->setLongerThan(longerThan->value());
+        updatePupilTitle();
+    };
+    connect(mistakeChoice, &QComboBox::currentIndexChanged, this, changed);
+    connect(unfinishedOnly, &QCheckBox::toggled, this, changed);
+    connect(withHelpOnly, &QCheckBox::toggled, this, changed);
+    connect(longerThan, &QSpinBox::valueChanged, this, changed);
+    return row;
+}
+
+void TeacherWindow::updatePupilTitle() {
+    if (pupilId.isEmpty())
+        return;
+    const int all = exerciseRows->rowCount();
+    const int shown = exerciseFilter->rowCount();
+    const QString count =
+        all == 1 ? QStringLiteral("1 άσκηση") : QStringLiteral("%1 ασκήσεις").arg(all);
+    pupilTitle->setText(
+        exerciseFilter->narrowed()
+            ? QStringLiteral("%1 — %2 από %3, %4")
+                  .arg(selectedPupilName())
+                  .arg(shown)
+                  .arg(all)
+                  .arg(period().label())
+            : QStringLiteral("%1 — %2, %3").arg(selectedPupilName(), count, period().label()));
 }
 
 void TeacherWindow::complain(const QString& text) {
@@ -324,6 +646,42 @@ QString TeacherWindow::currentClass() const {
     return classBox->currentText();
 }
 
+Period TeacherWindow::comparePeriod() const {
+    return {compareFrom->date(), compareTo->date()};
+}
+
+// The pupil's figures in the other period against the chosen one.
+QString TeacherWindow::comparisonText(const QString& id) {
+    PupilSummary now, then;
+    for (const PupilSummary& row : classRows->rows())
+        if (row.id == id)
+            now = row;
+    try {
+        for (const PupilSummary& row : store.classTable(currentClass(), comparePeriod()))
+            if (row.id == id)
+                then = row;
+    } catch (const StoreError& e) {
+        return e.text;
+    }
+    const auto figure = [&](int column) {
+        const QString a = ClassTableModel::displayText(then, column);
+        const QString b = ClassTableModel::displayText(now, column);
+        return QStringLiteral("%1 %2 → %3")
+            .arg(ClassTableModel::headerText(column), a.isEmpty() ? QStringLiteral("—") : a,
+                 b.isEmpty() ? QStringLiteral("—") : b);
+    };
+    const auto mistakes = [](const PupilSummary& r) {
+        return r.tooLarge + r.tooSmall + r.refusedQuotientDigits + r.refusedProductDigits +
+               r.refusedDifferenceDigits;
+    };
+    return QStringLiteral("Σε σύγκριση με %1 (τότε → τώρα): %2; %3; %4; λάθη %5 → %6; %7.")
+        .arg(comparePeriod().label(), figure(ClassTableModel::Begun),
+             figure(ClassTableModel::Finished), figure(ClassTableModel::RightFirstTime))
+        .arg(mistakes(then))
+        .arg(mistakes(now))
+        .arg(figure(ClassTableModel::MedianTime));
+}
+
 Period TeacherWindow::period() const {
     const QDate today = QDate::currentDate();
     switch (periodBox->currentIndex()) {
@@ -353,9 +711,27 @@ void TeacherWindow::refresh() {
         complain(e.text);
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Τάξη %1, %2: %3 μαθητές.")
-                                 .arg(currentClass(), period().label())
-                                 .arg(classRows->rowCount()));
+    try {
+        if (compareBox->isChecked())
+            classRows->setComparison(store.classTable(currentClass(), comparePeriod()),
+                                     comparePeriod().label());
+        else
+            classRows->setComparison({});
+    } catch (const StoreError& e) {
+        classRows->setComparison({});
+        complain(e.text);
+    }
+    try {
+        classSkillsPanel->setTally(store.skills(currentClass(), QString(), period()), true);
+    } catch (const StoreError& e) {
+        classSkillsPanel->clear(e.text);
+    }
+    statusBar()->showMessage(
+        QStringLiteral("Τάξη %1, %2: %3.")
+            .arg(currentClass(), period().label(),
+                 classRows->rowCount() == 1
+                     ? QStringLiteral("1 μαθητής")
+                     : QStringLiteral("%1 μαθητές").arg(classRows->rowCount())));
     for (int r = 0; r < classRows->rowCount(); ++r)
         if (classRows->rows()[r].id == keep) {
             classView->selectRow(r);
@@ -366,6 +742,7 @@ void TeacherWindow::refresh() {
     exerciseRows->setRows({});
     pupilTitle->setText(QStringLiteral("Διαλέξτε έναν μαθητή στον πίνακα της τάξης."));
     chartView->setChart(WeeklyChart::make({}, QString()));
+    pupilSkillsPanel->clear(QString());
 }
 
 QString TeacherWindow::selectedPupilName() const {
@@ -384,19 +761,24 @@ void TeacherWindow::showPupil(const QString& id) {
     try {
         exerciseRows->setRows(store.exercises(id, period()));
         QChart* old = chartView->chart();
-        chartView->setChart(
-            WeeklyChart::make(store.weeks(id, period()), QStringLiteral("Πρόοδος ανά εβδομάδα")));
+        const QList<WeekSummary> weeks = store.weeks(id, period());
+        chartView->setChart(WeeklyChart::make(weeks, QStringLiteral("Πρόοδος ανά εβδομάδα")));
         delete old;
+        chartFigures = WeeklyChart::figures(weeks);
+        pupilSkillsPanel->setTally(store.skills(currentClass(), id, period()), false);
+        if (compareBox->isChecked())
+            pupilSkillsPanel->setComparison(store.skills(currentClass(), id, comparePeriod()));
+        pupilComparison->setText(compareBox->isChecked() ? comparisonText(id) : QString());
+        pupilComparison->setVisible(compareBox->isChecked());
+        replayPanel->setPupilMedians(store.stepMedians(id, period()));
     } catch (const StoreError& e) {
         complain(e.text);
         return;
     }
-    pupilTitle->setText(QStringLiteral("%1 — %2 ασκήσεις, %3")
-                            .arg(name)
-                            .arg(exerciseRows->rowCount())
-                            .arg(period().label()));
+    updatePupilTitle();
     chartView->setAccessibleDescription(
-        QStringLiteral("Οι ασκήσεις και τα λάθη του μαθητή %1 ανά εβδομάδα").arg(name));
+        QStringLiteral("Οι ασκήσεις και τα λάθη του μαθητή %1 ανά εβδομάδα. %2")
+            .arg(name, chartFigures));
 }
 
 void TeacherWindow::showExercise(const QString& id) {
@@ -408,20 +790,11 @@ void TeacherWindow::showExercise(const QString& id) {
 }
 
 bool TeacherWindow::exportCsv(const QString& path) {
-    QList<QStringList> rows;
-    QStringList header;
-    for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
-        header << ClassTableModel::headerText(c);
-    rows << header;
-    // In the order the table shows.
-    for (const PupilSummary& row : classRows->rows()) {
-        QStringList cells;
-        for (int c = 0; c < ClassTableModel::ColumnCount; ++c)
-            cells << ClassTableModel::cellText(row, c);
-        rows << cells;
-    }
+    // In the order the table shows, with the report's notes on what is counted.
+    ClassReport table;
+    table.rows = classRows->rows();
     QString error, detail;
-    if (!CsvFile::write(path, rows, &error, &detail)) {
+    if (!CsvFile::write(path, table.tableRows(), &error, &detail)) {
         complainOfFile(error, detail);
         return false;
     }
@@ -472,6 +845,19 @@ void TeacherWindow::print() {
     } catch (const StoreError& e) {
         complain(e.text);
     }
+}
+
+bool TeacherWindow::exportSheet(const QString& path) {
+    QString error, detail;
+    try {
+        if (ParentSheet::gather(store, currentClass(), pupilId, period())
+                .writePdf(path, &error, &detail))
+            return true;
+    } catch (const StoreError& e) {
+        error = e.text;
+    }
+    complainOfFile(error, detail);
+    return false;
 }
 
 bool TeacherWindow::exportPupilRecords(const QString& path) {

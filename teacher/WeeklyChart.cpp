@@ -10,6 +10,7 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace WeeklyChart {
 
@@ -36,10 +37,36 @@ QList<Bucket> buckets(const QList<WeekSummary>& weeks) {
         sums.rightFirstTime += week.rightFirstTime;
         sums.tooLarge += week.tooLarge;
         sums.tooSmall += week.tooSmall;
+        sums.refusedQuotientDigits += week.refusedQuotientDigits;
         sums.refusedProductDigits += week.refusedProductDigits;
         sums.refusedDifferenceDigits += week.refusedDifferenceDigits;
     }
     return out;
+}
+
+QString figures(const QList<WeekSummary>& weeks) {
+    const QList<Bucket> bars = buckets(weeks);
+    if (bars.isEmpty())
+        return QStringLiteral("Καμία άσκηση στην περίοδο.");
+    const bool byMonth = weeks.size() > 53;
+    QStringList parts;
+    for (const Bucket& b : bars) {
+        const WeekSummary& s = b.sums;
+        const int mistakes = s.tooLarge + s.tooSmall + s.refusedQuotientDigits +
+                             s.refusedProductDigits + s.refusedDifferenceDigits;
+        QString text =
+            QStringLiteral("%1 %2: %3")
+                .arg(byMonth ? QStringLiteral("μήνας") : QStringLiteral("εβδομάδα"), b.label,
+                     s.exercises == 1 ? QStringLiteral("1 άσκηση")
+                                      : QStringLiteral("%1 ασκήσεις").arg(s.exercises));
+        if (s.quotientPlaces)
+            text += QStringLiteral(", %1% σωστά με την πρώτη")
+                        .arg(std::lround(100.0 * s.rightFirstTime / s.quotientPlaces));
+        text +=
+            mistakes == 1 ? QStringLiteral(", 1 λάθος") : QStringLiteral(", %1 λάθη").arg(mistakes);
+        parts << text;
+    }
+    return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
 QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
@@ -51,10 +78,12 @@ QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
 
     auto* tooLarge = new QBarSet(QStringLiteral("Πολύ μεγάλο πηλίκο"));
     auto* tooSmall = new QBarSet(QStringLiteral("Πολύ μικρό πηλίκο"));
+    auto* zero = new QBarSet(QStringLiteral("Λάθος 0 στο πηλίκο"));
     auto* product = new QBarSet(QStringLiteral("Λάθη γινομένου"));
     auto* difference = new QBarSet(QStringLiteral("Λάθη διαφοράς"));
     tooLarge->setColor(QColor(0xd6, 0x27, 0x28));
     tooSmall->setColor(QColor(0xff, 0x7f, 0x0e));
+    zero->setColor(QColor(0xbc, 0xbd, 0x22));
     product->setColor(QColor(0x94, 0x67, 0xbd));
     difference->setColor(QColor(0x8c, 0x56, 0x4b));
     auto* exercises = new QLineSeries;
@@ -65,6 +94,12 @@ QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
     share->setColor(QColor(0x2c, 0xa0, 0x2c));
     QPen sharePen(share->color(), 2.5);
     share->setPen(sharePen);
+    // A week alone is a point without a line: a few weeks have their points marked.
+    if (bars.size() <= 8)
+        for (QLineSeries* line : {exercises, share}) {
+            line->setPointsVisible(true);
+            line->setMarkerSize(7);
+        }
 
     QStringList labels;
     int highest = 1;
@@ -73,17 +108,18 @@ QChart* make(const QList<WeekSummary>& weeks, const QString& title) {
         labels << bars[i].label;
         *tooLarge << s.tooLarge;
         *tooSmall << s.tooSmall;
+        *zero << s.refusedQuotientDigits;
         *product << s.refusedProductDigits;
         *difference << s.refusedDifferenceDigits;
         exercises->append(i, s.exercises);
         if (s.quotientPlaces)
             share->append(i, 100.0 * s.rightFirstTime / s.quotientPlaces);
-        highest = std::max(
-            {highest, s.exercises,
-             s.tooLarge + s.tooSmall + s.refusedProductDigits + s.refusedDifferenceDigits});
+        highest = std::max({highest, s.exercises,
+                            s.tooLarge + s.tooSmall + s.refusedQuotientDigits +
+                                s.refusedProductDigits + s.refusedDifferenceDigits});
     }
     auto* stacked = new QStackedBarSeries;
-    stacked->append({tooLarge, tooSmall, product, difference});
+    stacked->append({tooLarge, tooSmall, zero, product, difference});
     chart->addSeries(stacked);
     chart->addSeries(exercises);
     chart->addSeries(share);

@@ -24,6 +24,10 @@ QList<Bucket> buckets(const QList<WeekSummary>& weeks);
 
 QChart* make(const QList<WeekSummary>& weeks, const QString& title);
 
+// The chart's figures in words, for a screen reader: "εβδομάδα 30/11/26: 2
+// ασκήσεις, 50% σωστά με την πρώτη, 2 λάθη; …".
+QString figures(const QList<WeekSummary>& weeks);
+
 // The least height of a view of the chart at which Qt Charts draws the right
 // axis's title whole: on a shorter axis it cuts the title to "σωστά με την π…".
 int minimumHeight(const QFont& font);

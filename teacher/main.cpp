@@ -4,6 +4,7 @@
 #include "CsvFile.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
+#include "ParentSheet.h"
 #include "RecordStore.h"
 #include "SoundFeedback.h"
 #include "StoreOpening.h"
@@ -42,9 +43,28 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
         }
         pupilClass = classes.first();
     }
+    QString error, detail;
+    if (!choices.sheet.isEmpty()) {
+        QString pupilId;
+        for (const auto& [id, name] : store.pupils(pupilClass))
+            if (name == choices.pupil.trimmed())
+                pupilId = id;
+        if (pupilId.isEmpty()) {
+            say(QStringLiteral("η τάξη %1 δεν έχει μαθητή με το όνομα «%2»")
+                    .arg(pupilClass, choices.pupil));
+            return 2;
+        }
+        const ParentSheet sheet =
+            ParentSheet::gather(store, pupilClass, pupilId, Period{choices.from, choices.to});
+        if (!sheet.writePdf(choices.sheet, &error, &detail)) {
+            say(WholeFile::forStandardError(error, detail));
+            return 1;
+        }
+        if (choices.csv.isEmpty() && choices.report.isEmpty())
+            return 0;
+    }
     const ClassReport report =
         ClassReport::gather(store, pupilClass, Period{choices.from, choices.to});
-    QString error, detail;
     if (!choices.csv.isEmpty() &&
         !CsvFile::write(choices.csv, report.tableRows(), &error, &detail)) {
         say(WholeFile::forStandardError(error, detail));

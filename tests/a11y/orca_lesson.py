@@ -7,9 +7,11 @@ Orca said is read from speech-dispatcher's log.
 
 Run inside a private D-Bus session under an X server; see test_orca.sh.
 """
+import hashlib
 import os
 import subprocess
 import sys
+import threading
 import time
 
 from atspi_helpers import check, find_application, finish, named, switch_on, wait_for, walk
@@ -69,6 +71,37 @@ class Speech:
 
 
 keys = []  # (time, what was pressed)
+
+
+class ScreenChanges(threading.Thread):
+    """The times at which the screen's picture changed, from grabs one after the
+    other (each takes some tens of milliseconds)."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.changes = []
+        self.grabs = 0
+        self.running = True
+
+    def run(self):
+        last = None
+        while self.running:
+            picture = subprocess.run(["import", "-window", "root", "rgb:-"],
+                                     capture_output=True).stdout
+            now = time.time()
+            self.grabs += 1
+            digest = hashlib.md5(picture).digest()
+            if last is not None and digest != last:
+                self.changes.append(now)
+            last = digest
+
+
+QUESTIONS = ("Πόσες φορές χωράει", "Πολλαπλασιάζω: γράψε", "Αφαιρώ, ")
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
 def wait_idle(pid, seconds=0.6, longest=40):
@@ -188,8 +221,11 @@ def main():
         speech.wait_quiet()
         press("5")
         heard_after(tutor, speech, "Πρώτα πάτησε την Αρχή", seconds=20)
+        screen = ScreenChanges()
+        screen.start()
+        time.sleep(0.5)
         press("Return")
-        heard_after(tutor, speech, "Ρωτώ πόσες φορές χωράει")
+        heard_after(tutor, speech, "Πόσες φορές χωράει το 7 στο 8")
 
         check(speech.wait_for(begun, "αναγνώστης οθόνης κρατά", seconds=10),
               "Orca said, as the exercise began, that the main row's digits answer")
@@ -215,14 +251,73 @@ def main():
             speech.wait_quiet()
         check(focused_name(app) == "Πίσω", "Tab reaches Back after Help")
         press("space")
-        heard_after(tutor, speech, "Ρωτώ πόσες φορές χωράει")
-        for key, words in [("1", "7 επί 1"), ("7", "μονάδες: 8 μείον 7"),
-                           ("1", "Ρωτώ πόσες φορές χωράει"), ("2", "7 επί 2"),
+        heard_after(tutor, speech, "Πόσες φορές χωράει το 7 στο 8")
+        # A key typed ahead, while the quotient digit's steps are still shown: the
+        # question it brings is heard whole.
+        press("1")
+        time.sleep(0.3)
+        press("7")
+        ahead_from = keys[-2][0]
+        heard_after(tutor, speech, "μονάδες: 8 μείον 7")
+        ahead_to = time.time()
+        ahead = [u for u in speech.since(keys[-1][0]) if "μονάδες: 8 μείον 7" in u[1]]
+        check(ahead and ahead[-1][2],
+              "after a key typed ahead the current question is heard whole (%r)" % ahead)
+        # F2 says the current question again.
+        press("F2")
+        heard_after(tutor, speech, "μονάδες: 8 μείον 7", seconds=10)
+        f2 = keys[-1][0]
+        for key, words in [("1", "Πόσες φορές χωράει το 7 στο 14"), ("2", "7 επί 2"),
                            ("4", "Κρατούμενο 1"), ("1", "μονάδες: 4 μείον 4"),
                            ("0", "τελείωσε")]:
             press(key)
             heard_after(tutor, speech, words)
         finished = time.time()
+        screen.running = False
+        screen.join()
+        # Each question is heard as soon as it is shown: the utterance that carries
+        # it begins within a second of the screen's last change before it.
+        delays = []
+        for when, text, _ in speech.since(begun):
+            before = [k for k in keys if k[0] <= when]
+            # A pupil who waits for the words; the keys typed ahead are checked above.
+            if not any(q in text for q in QUESTIONS) or not before or before[-1][0] == f2 \
+                    or when > finished or ahead_from <= when <= ahead_to:
+                continue
+            shown = [c for c in screen.changes if c <= when + 0.05 and c >= before[-1][0]]
+            if shown:
+                delays.append((when - shown[-1], text))
+        print("screen grabs: %d in %.1f s; question delays:" % (screen.grabs, finished - begun))
+        for d, t in delays:
+            print("  %5.2f s  %s" % (d, t))
+        check(len(delays) >= 8, "the lesson's questions were timed (%d)" % len(delays))
+        if delays:
+            p90 = percentile([d for d, _ in delays], 0.9)
+            check(p90 <= 1.0, "each question is heard within 1 s of its showing, 90th "
+                  "percentile %.2f s" % p90)
+            brought = [d for d, t in delays if "στο 14" in t]
+            check(brought and brought[0] <= 1.0,
+                  "the question after the bring-down is heard within 1 s of its showing (%r)"
+                  % brought)
+
+        # The menus by the keyboard: one reached with Right is told with its item,
+        # and so is the item an Escape out of the speed submenu goes back to.
+        press("F10")
+        speech.wait_quiet()
+        press("Right")
+        check(speech.wait_for(keys[-1][0], "Ρυθμίσεις: Τυχαίοι Αριθμοί", seconds=10),
+              "Orca said the menu reached with Right and its item")
+        speech.wait_quiet()
+        press("Down", "Down")
+        speech.wait_quiet()
+        press("Right")
+        speech.wait_quiet()
+        press("Escape")
+        check(speech.wait_for(keys[-1][0], "Ταχύτητα προγράμματος", seconds=10),
+              "Orca said the item Escape went back to")
+        speech.wait_quiet()
+        press("Escape", "Escape")
+        speech.wait_quiet()
 
         # The about window, from the menus by the keyboard, and back.
         press("F10", "Right", "Right", "Down", "Return")
@@ -237,12 +332,15 @@ def main():
         everything = " | ".join(said)
         for words, what in [
             ("Διαιρετέος 84, διαιρέτης 7", "the pair"),
-            ("Τονίζω", "step 1"),
-            ("Ρωτώ πόσες φορές χωράει", "step 2"),
-            ("Το γράφω στο πηλίκο", "step 3"),
+            ("πρώτα τις μονάδες και έπειτα τις δεκάδες", "the rules"),
+            ("Τονίζω το 8", "step 1"),
+            ("Πόσες φορές χωράει το 7 στο 8;", "step 2, with its numbers"),
+            ("Πηλίκο 1", "step 3"),
             ("Πολλαπλασιάζω", "step 4"),
             ("Αφαιρώ", "step 5"),
-            ("Ελέγχω", "step 6"),
+            ("Ελέγχω: 1 μικρότερο από 7; ναι", "step 6, the comparison"),
+            ("Κατεβάζω το 4", "the bring-down"),
+            ("γράψε τις μονάδες του 7 επί 2", "what the multiplication asks"),
             ("Η αφαίρεση δε γίνεται", "why the quotient digit is wrong"),
             ("14 είναι μεγαλύτερο από 8", "the comparison in words"),
             ("7 επί 2", "the two digits multiplied"),

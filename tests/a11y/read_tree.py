@@ -117,15 +117,15 @@ def main():
         pump(1)
         screen.running = False
         screen.join()
-        # Each step is told as it reaches the screen. With no screen reader the
-        # lesson's waits do not answer the bus, so a client reads the notices'
-        # words once the flag's work is done; when they are read is checked below,
-        # with a screen reader.
+        # What the flag brings is told in one notice, as its question is shown.
+        # With no screen reader the lesson's waits do not answer the bus, so a
+        # client reads the notice's words once the flag's work is done; when they
+        # are read is checked below, with a screen reader.
         notices = [(text, when) for kind, text, when in spoken
                    if kind == "notification" and when >= flagged]
         check([text for text, _ in notices]
-              == ["1.Τονίζω", "Τονισμένα ψηφία 8", "2. Ρωτώ πόσες φορές χωράει"],
-              "the flag's three changes are told one by one (told %r)" % notices)
+              == ["Τονίζω το 8. Πόσες φορές χωράει το 7 στο 8;"],
+              "the flag's changes are told in one notice (told %r)" % notices)
 
         # Tickable menu items say whether they are ticked, unticked ones too (Qt
         # 6.4's bridge gives AT-SPI no checkable state, so it is in the description).
@@ -147,7 +147,7 @@ def main():
         switch_on("ScreenReaderEnabled")
         check(wait_for(10, lambda: all_keys.getState().contains(pyatspi.STATE_CHECKED)),
               "with a screen reader the main row's digits are ticked in the menu")
-        # The quotient digit's four changes, told one by one as they are shown.
+        # The quotient digit's changes, told as its question is shown.
         screen = ScreenChanges()
         screen.start()
         time.sleep(0.5)
@@ -155,13 +155,15 @@ def main():
         subprocess.run(["xdotool", "key", "1"], check=True)
         wait_for(15, lambda: any(kind == "notification" and "επί" in text and when > typed
                                  for kind, text, when in spoken))
+        pump(0.5)
         screen.running = False
         screen.join()
         notices = [(text, when) for kind, text, when in spoken
                    if kind == "notification" and when >= typed]
         check([text for text, _ in notices]
-              == ["3. Το γράφω στο πηλίκο", "Πηλίκο 1", "4. Πολλαπλασιάζω", "7 επί 1"],
-              "the quotient digit's changes are told one by one (told %r)" % notices)
+              == ["Πηλίκο 1. Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 1"],
+              "the quotient digit's changes are told in one notice, ending on the question "
+              "(told %r)" % notices)
         for text, when in notices:
             near = [c for c in screen.changes if abs(c - when) < 0.5]
             check(near, "%r is told within half a second of a change of the screen "
@@ -176,10 +178,10 @@ def main():
                        and "Βήμα: 5. Αφαιρώ" in group.description),
               "after 1 and 7 the board reads %r and step 5 (it reads %r)"
               % (wants, group.description))
-        wait_for(10, lambda: any(kind == "notification" and "μονάδες" in text
+        wait_for(20, lambda: any(kind == "notification" and "μονάδες: 8 μείον 7" in text
                                  for kind, text, _ in spoken))
         notices = [text for kind, text, _ in spoken if kind == "notification"]
-        for text in ["Πηλίκο 1", "Γινόμενο 7", "4. Πολλαπλασιάζω", "7 επί 1",
+        for text in ["Πηλίκο 1", "Γινόμενο 7", "Πολλαπλασιάζω", "7 επί 1",
                      "μονάδες: 8 μείον 7"]:
             check(any(text in n for n in notices),
                   "a notification was shown that says %r" % text)

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QPointer>
+#include <QRadioButton>
 
 class OtherWaysToAnswer : public QObject {
     Q_OBJECT
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void digitFirstQuotientPosition();
     void keypadClickFollowsFocusRule_data();
     void keypadClickFollowsFocusRule();
+    void keypadTypesThePair();
+    void touchTargetsAreFingertips();
     void keypadClickWithAboutWindowUp();
     void keypadWindow();
     void keypadWindowFollowsItemAndMainWindow();
@@ -114,19 +117,27 @@ void OtherWaysToAnswer::digitFirstQuotientPosition() {
     QCOMPARE(t.window.focusWidget(), nullptr);
 }
 
-// The on-screen keypad gives its digit only where a keypad key would reach the
-// lesson.
+// The on-screen keypad gives its digit to the lesson only where a keypad key
+// would reach it; a number box of the set-up panel holding the focus takes it
+// instead, as typed (six digits at most), so a touch pupil types the pair.
 void OtherWaysToAnswer::keypadClickFollowsFocusRule_data() {
     QTest::addColumn<QString>("when");
-    QTest::newRow("before Start: the Start button holds the focus") << "start";
-    QTest::newRow("in the dividend box") << "box";
-    QTest::newRow("after Start, before the flag") << "flag";
-    QTest::newRow("Back holds the focus over a mistake display") << "back";
-    QTest::newRow("after the end of an exercise") << "end";
+    QTest::addColumn<QString>("boxGets");
+    QTest::newRow("before Start: the Start button holds the focus") << "start"
+                                                                    << "";
+    QTest::newRow("in the dividend box") << "box"
+                                         << "012345";
+    QTest::newRow("after Start, before the flag") << "flag"
+                                                  << "";
+    QTest::newRow("Back holds the focus over a mistake display") << "back"
+                                                                 << "";
+    QTest::newRow("after the end of an exercise") << "end"
+                                                  << "012345";
 }
 
 void OtherWaysToAnswer::keypadClickFollowsFocusRule() {
     QFETCH(QString, when);
+    QFETCH(QString, boxGets);
     Tutor t;
     t.window.chooseOnScreenKeypad(true);
     if (when == "box") {
@@ -154,7 +165,84 @@ void OtherWaysToAnswer::keypadClickFollowsFocusRule() {
     QCOMPARE(t.state().State, before.State);
     QCOMPARE(t.state().Pos, before.Pos);
     QCOMPARE(t.window.focusWidget(), focus);
-    QCOMPARE(t.ui().Txt_deos->text(), typed);
+    QCOMPARE(t.ui().Txt_deos->text(), typed + boxGets);
+}
+
+// A touch pupil types their own pair on the on-screen keypad, deletes a slip
+// and starts; a touch beside a small control, within a fingertip, reaches it.
+void OtherWaysToAnswer::keypadTypesThePair() {
+    Tutor t;
+    t.window.chooseOnScreenKeypad(true);
+    OnScreenKeypad& keypad = t.window.onScreenKeypad();
+    const auto tap = [](QPushButton* key) { QTest::mouseClick(key, Qt::LeftButton); };
+    // Just below the dividend box, outside it: within its touch area.
+    const QRect box = t.window.touchArea(t.ui().Txt_deos);
+    QVERIFY(box.height() >= MainWindow::touchSide);
+    const QPoint below =
+        t.ui().Txt_deos->mapTo(&t.window, QPoint(4, t.ui().Txt_deos->height() + 3));
+    QVERIFY(box.contains(below));
+    QWidget* under = t.window.childAt(below);
+    QVERIFY(under && under != t.ui().Txt_deos);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&t.window, below));
+    QCOMPARE(t.window.focusWidget(), t.ui().Txt_deos);
+    tap(keypad.button(8));
+    tap(keypad.button(5));
+    tap(keypad.deleteButton());
+    tap(keypad.button(4));
+    QCOMPARE(t.ui().Txt_deos->text(), QStringLiteral("84"));
+    t.click(t.ui().Txt_dhs);
+    tap(keypad.button(7));
+    QCOMPARE(t.ui().Txt_dhs->text(), QStringLiteral("7"));
+    tap(keypad.deleteButton());
+    tap(keypad.deleteButton());
+    QCOMPARE(t.ui().Txt_dhs->text(), QString());
+    tap(keypad.button(7));
+    t.click(t.ui().Cmd_start);
+    QCOMPARE(t.shownDividend(), QStringLiteral("84"));
+    QCOMPARE(t.shownDivisor(), QStringLiteral("7"));
+    // The delete key does nothing to the lesson.
+    t.click(t.ui().Cmd_flag);
+    t.feedback.clear();
+    tap(keypad.deleteButton());
+    QVERIFY(t.feedback.trace().isEmpty());
+    QCOMPARE(t.state().State, StateAsk);
+}
+
+// Every control a touch pupil needs is reached within a fingertip while the
+// keypad is chosen; without it a press beside a control stays where it fell.
+void OtherWaysToAnswer::touchTargetsAreFingertips() {
+    Tutor t;
+    t.ui().MnuRandomItem->trigger();
+    const auto optionBelow = [&t](QRadioButton* option) {
+        const QPoint at =
+            option->mapTo(&t.window, QPoint(option->width() / 2, option->height() + 4));
+        QWidget* under = t.window.childAt(at);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&t.window, at));
+    };
+    QVERIFY(t.ui().Option3->isChecked());
+    optionBelow(t.ui().Option2);
+    QVERIFY(t.ui().Option3->isChecked());
+    t.window.chooseOnScreenKeypad(true);
+    optionBelow(t.ui().Option2);
+    QVERIFY(t.ui().Option2->isChecked());
+    t.ui().mnuCustomItem->trigger();
+    t.start("84", "7");
+    t.click(t.ui().Cmd_flag);
+    t.type("2 41");
+    for (QWidget* control : t.window.touchTargets()) {
+        const QRect area = t.window.touchArea(control);
+        QVERIFY2(area.width() >= MainWindow::touchSide && area.height() >= MainWindow::touchSide,
+                 qPrintable(control->objectName() +
+                            QStringLiteral(" %1x%2").arg(area.width()).arg(area.height())));
+    }
+    // Back, 25 pixels high, is touched 4 pixels under its edge.
+    QWidget* back = t.board().Cmd_back;
+    const QPoint at = back->mapTo(&t.window, QPoint(back->width() / 2, back->height() + 4));
+    QWidget* under = t.window.childAt(at);
+    QVERIFY(under && under != back);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&t.window, at));
+    QVERIFY(t.board().Cmd_back->isHidden());
+    QCOMPARE(t.state().State, StateAsk);
 }
 
 void OtherWaysToAnswer::keypadClickWithAboutWindowUp() {

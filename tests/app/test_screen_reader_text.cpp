@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 
 class ScreenReaderText : public QObject {
@@ -30,6 +32,10 @@ private Q_SLOTS:
     void smallFaults();
     void focusBackAfterAbout();
     void waitsServeOnlyAReader();
+    void questionAgain();
+    void rulesOnce();
+    void whoIsWorking();
+    void menusReached();
 };
 
 namespace {
@@ -67,33 +73,32 @@ void ScreenReaderText::boardRead_data() {
 
     const QString pause = QStringLiteral("pause:1e-05");
     const QString slow = QStringLiteral("pause:2e-05");
+    // What one key brings is one notice, told when its last part is shown and
+    // ending on the question asked now.
     QTest::newRow("84/7 the flag")
         << "84"
         << "7"
         << "" << false << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. " + asks
-        << QStringList{"told:1.Τονίζω",
-                       "cue:allagi.wav",
+        << QStringList{"cue:allagi.wav",
                        pause,
-                       "told:Τονισμένα ψηφία 8",
                        "cue:tonos.wav",
                        pause,
-                       "told:2. Ρωτώ πόσες φορές χωράει",
+                       "told:Τονίζω το 8. Πόσες φορές χωράει το 7 στο 8;",
                        pause};
     QTest::newRow("84/7 the quotient digit")
         << "84"
         << "7"
         << "1" << false
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Βήμα: 4. Πολλαπλασιάζω"
-        << QStringList{
-               "told:3. Το γράφω στο πηλίκο", pause, "cue:tografo.wav", "told:Πηλίκο 1", pause,
-               "told:4. Πολλαπλασιάζω",       pause, "told:7 επί 1"};
+        << QStringList{pause, "cue:tografo.wav", pause, pause,
+                       "told:Πηλίκο 1. Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 1"};
     QTest::newRow("84/7 the column subtracted")
         << "84"
         << "7"
         << "1 7" << false
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Γινόμενο 7. Βήμα: 5. Αφαιρώ"
-        << QStringList{"cue:type.wav", "told:Γινόμενο 7",        pause, "told:5. Αφαιρώ", pause,
-                       "cue:Line.wav", "told:μονάδες: 8 μείον 7"};
+        << QStringList{"cue:type.wav", pause, pause, "cue:Line.wav",
+                       "told:Γινόμενο 7. Αφαιρώ, μονάδες: 8 μείον 7"};
     QTest::newRow("84/7 the check and the bring-down")
         << "84"
         << "7"
@@ -101,31 +106,44 @@ void ScreenReaderText::boardRead_data() {
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 84. Πηλίκο 1. Γινόμενο 7, υπόλοιπο 14. " +
                asks
         << QStringList{"cue:type.wav",
-                       "told:Υπόλοιπο 1",
-                       "told:6. Ελέγχω",
                        pause,
                        pause,
                        "cue:fora.wav",
                        slow,
-                       "told:1.Τονίζω - κατεβάζω",
-                       "told:Τονισμένα ψηφία 84",
                        "cue:tonos.wav",
                        slow,
-                       "told:Υπόλοιπο 14",
-                       "told:2. Ρωτώ πόσες φορές χωράει"};
+                       "told:Υπόλοιπο 1. Ελέγχω: 1 μικρότερο από 7; ναι. Κατεβάζω το 4. "
+                       "Υπόλοιπο 14. Πόσες φορές χωράει το 7 στο 14;"};
     QTest::newRow("98/7 with a carry")
         << "98"
         << "7"
         << "1 7 2 4 8" << false
         << "Διαιρετέος 98, διαιρέτης 7. Τονισμένα ψηφία 98. Πηλίκο 14. Γινόμενο 7, υπόλοιπο 28. "
            "Γινόμενο 8. Κρατούμενο 2. Βήμα: 4. Πολλαπλασιάζω"
-        << QStringList{"cue:type.wav", "told:Γινόμενο 8", "told:Κρατούμενο 2"};
+        << QStringList{"cue:type.wav",
+                       "told:Γινόμενο 8. Κρατούμενο 2. Πολλαπλασιάζω: γράψε το κρατούμενο 2"};
     QTest::newRow("84/7 a refused product digit")
         << "84"
         << "7"
         << "1 5" << false
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Βήμα: 4. Πολλαπλασιάζω"
-        << QStringList{"told:Το 5 δεν είναι το ψηφίο που ζητείται", "cue:lathos.wav"};
+        << QStringList{"cue:lathos.wav",
+                       "told:Όχι το 5. Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 1"};
+    QTest::newRow("98/7 the tens before the units")
+        << "98"
+        << "7"
+        << "1 7 2 4 2" << false
+        << "Διαιρετέος 98, διαιρέτης 7. Τονισμένα ψηφία 98. Πηλίκο 14. Γινόμενο 7, υπόλοιπο 28. "
+           "Βήμα: 4. Πολλαπλασιάζω"
+        << QStringList{"cue:lathos.wav",
+                       "told:Το 2 είναι οι δεκάδες. Πρώτα γράφεις τις μονάδες. Πολλαπλασιάζω: "
+                       "γράψε τις μονάδες του 7 επί 4"};
+    QTest::newRow("84/7 a refused 0 for the first quotient digit")
+        << "84"
+        << "7"
+        << "0" << false << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. " + asks
+        << QStringList{"cue:lathos.wav",
+                       "told:Όχι 0: το 7 χωράει στο 8. Πόσες φορές χωράει το 7 στο 8;"};
     QTest::newRow("84/7 subtraction impossible")
         << "84"
         << "7"
@@ -133,14 +151,12 @@ void ScreenReaderText::boardRead_data() {
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 2. Γινόμενο 14. Βήμα: 5. "
            "Αφαιρώ. Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Tab για Βοήθεια και Πίσω"
         << QStringList{"cue:type.wav",
-                       "told:Γινόμενο 14",
                        pause,
-                       "told:5. Αφαιρώ",
                        pause,
                        "cue:Line.wav",
-                       "told:Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Tab για Βοήθεια και "
-                       "Πίσω",
-                       "cue:global.wav"};
+                       "cue:global.wav",
+                       "told:Γινόμενο 14. Λάθος ψηφίο στο πηλίκο: Η αφαίρεση δε γίνεται. Tab για "
+                       "Βοήθεια και Πίσω. Το 14 είναι μεγαλύτερο από το 8. Πάτησε Πίσω"};
     const QString help = BoardDescription::spokenHelp(0);
     QTest::newRow("108/12 remainder too large, with Help")
         << "108"
@@ -152,7 +168,7 @@ void ScreenReaderText::boardRead_data() {
                help
         << QStringList{"told:12 είναι ίσο με 12. Αύξησε το πηλίκο ανάλογα. Περισσότερες "
                        "Πληροφορίες: " +
-                       help};
+                       help + " Πάτησε Πίσω"};
     QTest::newRow("84/7 finished")
         << "84"
         << "7"
@@ -160,15 +176,14 @@ void ScreenReaderText::boardRead_data() {
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 84. Πηλίκο 12. Γινόμενο 7, υπόλοιπο 14. "
            "Γινόμενο 14, υπόλοιπο 0"
         << QStringList{"cue:type.wav",
-                       "told:Υπόλοιπο 0",
-                       "told:6. Ελέγχω",
                        slow,
                        slow,
                        "cue:fora.wav",
                        slow,
                        "cue:telos.wav",
-                       "told:Η διαίρεση τελείωσε: 84 διά 7 κάνει 12, υπόλοιπο 0. Ο κέρσορας "
-                       "είναι πάλι στο Διαιρετέο"};
+                       "told:Υπόλοιπο 0. Ελέγχω: 0 μικρότερο από 7; ναι. Η διαίρεση τελείωσε: 84 "
+                       "διά 7 κάνει 12, υπόλοιπο 0. Γράψε το διαιρετέο, Tab, το διαιρέτη και "
+                       "Enter."};
 }
 
 void ScreenReaderText::boardRead() {
@@ -238,7 +253,8 @@ void ScreenReaderText::quietUntilAReaderStarts() {
     QVERIFY(narrator.lastAnnouncement().isEmpty());
     Heard told(t);
     t.type("1");
-    QCOMPARE(told.lines.value(1), QStringLiteral("told:Υπόλοιπο 1"));
+    QCOMPARE(told.lines.filter(QStringLiteral("told:")).size(), 1);
+    QVERIFY(told.lines.last().startsWith(QStringLiteral("told:Υπόλοιπο 1. Ελέγχω")));
 }
 
 // The window hidden behind the about window, or minimised, shows its children
@@ -265,7 +281,8 @@ void ScreenReaderText::nothingToldAgainWhenShownAgain() {
     QVERIFY(told.lines.isEmpty());
     // The next change is told, and only it.
     t.type("1");
-    QCOMPARE(told.lines.value(1), QStringLiteral("told:Υπόλοιπο 1"));
+    QCOMPARE(told.lines.filter(QStringLiteral("told:")).size(), 1);
+    QVERIFY(told.lines.last().startsWith(QStringLiteral("told:Υπόλοιπο 1. Ελέγχω")));
     QCOMPARE(narrator.noticesShown(), int(told.lines.filter(QStringLiteral("told:")).size()));
     QVERIFY(last != narrator.lastAnnouncement());
 }
@@ -329,7 +346,12 @@ void ScreenReaderText::beginAlone() {
     QVERIFY(t.shown(*t.ui().Cmd_flag));
     QAccessibleInterface* flag = QAccessible::queryAccessibleInterface(t.ui().Cmd_flag);
     QCOMPARE(flag->text(QAccessible::Name), QStringLiteral("Αρχή"));
-    QCOMPARE(flag->text(QAccessible::Description), MainWindow::flagDescription);
+    // What Start brought is said with the flag, as it takes the focus.
+    QCOMPARE(flag->text(QAccessible::Description),
+             reader
+                 ? MainWindow::spokenRules + QLatin1Char(' ') + MainWindow::readerKeysAdvice +
+                       QStringLiteral(" Διαιρετέος 84, διαιρέτης 7. ") + MainWindow::flagDescription
+                 : MainWindow::flagDescription);
     if (!reader) {
         QCOMPARE(t.window.focusWidget(), nullptr);
         return;
@@ -428,6 +450,128 @@ void ScreenReaderText::waitsServeOnlyAReader() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QVERIFY(servedAt >= 0);
     }
+}
+
+// F2 says the current question again, wherever the focus is.
+void ScreenReaderText::questionAgain() {
+    Tutor t;
+    readerStarts();
+    t.window.screenReaderRunning(true);
+    BoardNarrator& narrator = t.board().narrator();
+    const auto again = [&t, &narrator] {
+        const int before = narrator.noticesShown();
+        t.key(MainWindow::repeatQuestionKey);
+        return narrator.noticesShown() == std::min(before + 1, 12)
+                   ? narrator.lastAnnouncement()
+                   : QStringLiteral("(nothing told)");
+    };
+    t.ui().Txt_deos->setFocus();
+    QCOMPARE(again(), QStringLiteral("Γράψε το διαιρετέο, Tab, το διαιρέτη και Enter."));
+    t.start(QStringLiteral("84"), QStringLiteral("7"));
+    QCOMPARE(t.window.focusWidget(), t.ui().Cmd_flag);
+    QCOMPARE(again(), QStringLiteral("Πάτησε την Αρχή, με το Enter ή το διάστημα."));
+    t.key(Qt::Key_Return);
+    QCOMPARE(again(), QStringLiteral("Πόσες φορές χωράει το 7 στο 8;"));
+    // Asked twice running, it is told twice.
+    QCOMPARE(again(), QStringLiteral("Πόσες φορές χωράει το 7 στο 8;"));
+    t.type("1");
+    QCOMPARE(again(), QStringLiteral("Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 1"));
+    t.type("7");
+    QCOMPARE(again(), QStringLiteral("Αφαιρώ, μονάδες: 8 μείον 7"));
+    // Digits typed ahead: each key's notice ends on the question asked after it.
+    QStringList told;
+    QObject::connect(&narrator, &BoardNarrator::told, &t.window,
+                     [&told](const QString& text) { told << text; });
+    t.type("1 2");
+    QCOMPARE(told.size(), 2);
+    QVERIFY(told[0].endsWith(QStringLiteral("Πόσες φορές χωράει το 7 στο 14;")));
+    QVERIFY(told[1].endsWith(QStringLiteral("Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 2")));
+    t.type("4");
+    QCOMPARE(again(), QStringLiteral("Πολλαπλασιάζω: γράψε το κρατούμενο 1"));
+    t.type("1");
+    QCOMPARE(again(), QStringLiteral("Αφαιρώ, μονάδες: 4 μείον 4"));
+    t.type("0");
+    QCOMPARE(again(), QStringLiteral("Γράψε το διαιρετέο, Tab, το διαιρέτη και Enter."));
+    // With the focus on Back, after a mistake.
+    t.start(QStringLiteral("84"), QStringLiteral("7"));
+    t.key(Qt::Key_Return);
+    t.type("2 41");
+    QCOMPARE(t.window.focusWidget(), t.board().Cmd_back);
+    QCOMPARE(again(), QStringLiteral("Πάτησε Πίσω"));
+}
+
+// The rules of the introductory texts are spoken once, as the first exercise starts.
+void ScreenReaderText::rulesOnce() {
+    Tutor t;
+    readerStarts();
+    t.window.screenReaderRunning(true);
+    QStringList told;
+    QObject::connect(&t.board().narrator(), &BoardNarrator::told, &t.window,
+                     [&told](const QString& text) { told << text; });
+    const auto flagSays = [&t] {
+        return QAccessible::queryAccessibleInterface(t.ui().Cmd_flag)
+            ->text(QAccessible::Description);
+    };
+    t.start(QStringLiteral("84"), QStringLiteral("7"));
+    QVERIFY(told.isEmpty());
+    QVERIFY(flagSays().startsWith(MainWindow::spokenRules));
+    QVERIFY(flagSays().contains(QStringLiteral("πρώτα τις μονάδες και έπειτα τις δεκάδες")));
+    QVERIFY(flagSays().contains(QStringLiteral("Διαιρετέος 84, διαιρέτης 7")));
+    t.key(Qt::Key_Return);
+    t.type("1 7 1 2 41 0");
+    t.start(QStringLiteral("96"), QStringLiteral("8"));
+    QCOMPARE(flagSays(),
+             QStringLiteral("Διαιρετέος 96, διαιρέτης 8. ") + MainWindow::flagDescription);
+    QCOMPARE(t.ui().Txt_info1->accessibleDescription(), MainWindow::spokenRules);
+}
+
+// The pupil named in the class record's window hears once who is working, with
+// Start as the window opens.
+void ScreenReaderText::whoIsWorking() {
+    Tutor t;
+    const auto startSays = [&t] {
+        return QAccessible::queryAccessibleInterface(t.ui().Cmd_start)
+            ->text(QAccessible::Description);
+    };
+    QCOMPARE(startSays(), QStringLiteral("Έναρξη"));
+    t.window.greetPupil(QStringLiteral("Μαρία"));
+    QCOMPARE(startSays(), QStringLiteral("Καλή δουλειά, Μαρία."));
+    QCOMPARE(t.ui().Cmd_start->toolTip(), QStringLiteral("Έναρξη"));
+    t.begin(QStringLiteral("84"), QStringLiteral("7"));
+    t.type("1 7 1 2 41 0");
+    QCOMPARE(startSays(), QStringLiteral("Έναρξη"));
+}
+
+// A menu reached from another by an arrow is told with its item, and so is the
+// item an Escape out of a submenu goes back to.
+void ScreenReaderText::menusReached() {
+    Tutor t;
+    readerStarts();
+    QStringList told;
+    QObject::connect(&t.board().narrator(), &BoardNarrator::told, &t.window,
+                     [&told](const QString& text) { told << text; });
+    const QList<QAction*> bar = t.window.menuBar()->actions();
+    QMenu* program = bar[0]->menu();
+    QMenu* settings = bar[1]->menu();
+    program->popup(t.window.mapToGlobal(QPoint(0, 20)));
+    program->setActiveAction(program->actions().first());
+    QVERIFY(told.isEmpty()); // opened by F10, read by the reader itself
+    program->hide();
+    settings->popup(t.window.mapToGlobal(QPoint(60, 20)));
+    settings->setActiveAction(t.ui().MnuRandomItem);
+    QCOMPARE(told, QStringList{"Ρυθμίσεις: Τυχαίοι Αριθμοί, μη επιλεγμένο"});
+    settings->setActiveAction(t.ui().mnuCustomItem);
+    QCOMPARE(told.size(), 1); // the arrows within a menu are the reader's own
+    for (QAction* item : settings->actions())
+        if (item->menu()) {
+            settings->setActiveAction(item);
+            item->menu()->popup(t.window.mapToGlobal(QPoint(200, 60)));
+            item->menu()->hide();
+        }
+    QCoreApplication::sendPostedEvents();
+    QTest::qWait(10);
+    QCOMPARE(told.value(1), QStringLiteral("Ταχύτητα προγράμματος"));
+    settings->hide();
 }
 
 QTEST_MAIN(ScreenReaderText)

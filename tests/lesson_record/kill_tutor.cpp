@@ -60,9 +60,8 @@ private:
         QThread::msleep(std::uniform_int_distribution<int>(5, 60)(rng));
     }
     void log(const QString& text) {
-        const QByteArray line =
-            QString::number(QDateTime::currentMSecsSinceEpoch()).toUtf8() + ' ' + text.toUtf8() +
-            '\n';
+        const QByteArray line = QString::number(QDateTime::currentMSecsSinceEpoch()).toUtf8() +
+                                ' ' + text.toUtf8() + '\n';
         (void)!::write(fd, line.constData(), size_t(line.size()));
     }
 

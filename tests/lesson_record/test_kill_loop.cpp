@@ -97,7 +97,8 @@ void KillLoop::killedAtRandomMoments() {
     {
         QFile conf(dir.filePath(QStringLiteral("config/velmora/velmora.conf")));
         QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("[record]\nstore=sqlite\nfile=%1\nclass=Δ2\n").arg(store).toUtf8());
+        conf.write(
+            QStringLiteral("[record]\nstore=sqlite\nfile=%1\nclass=Δ2\n").arg(store).toUtf8());
     }
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("seed %u", seed);
@@ -111,9 +112,8 @@ void KillLoop::killedAtRandomMoments() {
         QVERIFY(p->waitForStarted());
         QString said;
         // Until the first exercise is under way, then a moment within the next few.
-        QTRY_VERIFY_WITH_TIMEOUT(!readLog(log).begun.isEmpty() ||
-                                     p->state() == QProcess::NotRunning,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !readLog(log).begun.isEmpty() || p->state() == QProcess::NotRunning, 20000);
         QVERIFY2(p->state() == QProcess::Running, qPrintable(QString::fromUtf8(p->readAll())));
         QTest::qWait(int(rng.bounded(100, 2500)));
         QVERIFY2(p->state() == QProcess::Running, qPrintable(QString::fromUtf8(p->readAll())));
@@ -204,8 +204,8 @@ void KillLoop::killedAtRandomMoments() {
                  .value(QStringLiteral("n"))
                  .toInt(),
              storedExercises);
-    RecordReading outbox =
-        RecordReading::sqlite(dir.filePath(QStringLiteral("home/.local/state/velmora/outbox.sqlite")));
+    RecordReading outbox = RecordReading::sqlite(
+        dir.filePath(QStringLiteral("home/.local/state/velmora/outbox.sqlite")));
     QCOMPARE(outbox.rows(QStringLiteral("SELECT count(*) AS n FROM outbox"))[0]
                  .value(QStringLiteral("n"))
                  .toInt(),

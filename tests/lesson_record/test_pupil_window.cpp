@@ -28,9 +28,12 @@ private Q_SLOTS:
     void noBoxWhereTheClassTakesNoNames();
     void namesThatCannotBeRead();
     void greekNamesForScreenReaders();
+    void messagesSpokenAndClearOfTheList_data();
+    void messagesSpokenAndClearOfTheList();
 
 private:
-    std::unique_ptr<RecordWriter> writer(bool addingAllowed);
+    std::unique_ptr<RecordWriter> writer(bool addingAllowed,
+                                         const QString& className = QStringLiteral("Δ2"));
     QStringList storedNames();
     std::unique_ptr<QTemporaryDir> dir;
     QString file;
@@ -49,10 +52,11 @@ void PupilWindowTest::init() {
              RecordStore::Added::Added);
 }
 
-std::unique_ptr<RecordWriter> PupilWindowTest::writer(bool addingAllowed) {
+std::unique_ptr<RecordWriter> PupilWindowTest::writer(bool addingAllowed,
+                                                      const QString& className) {
     RecordOptions options;
     options.recordFile = file;
-    options.className = QStringLiteral("Δ2");
+    options.className = className;
     RecordSettings settings = readRecordSettings({}, {}, options);
     settings.addingPupilsAllowed = addingAllowed;
     auto w = std::make_unique<RecordWriter>(settings);
@@ -161,6 +165,8 @@ void PupilWindowTest::newName() {
         QVERIFY(window.isVisible());
         QCOMPARE(window.statusLabel()->text(), reason);
         QVERIFY(window.statusLabel()->isVisible());
+        // The reason is told, not only drawn.
+        QCOMPARE(window.lastSpoken(), reason);
         QCOMPARE(QApplication::focusWidget(), box);
     }
     const int before = 5 + ((stored == QStringLiteral("Ελένη") || stored.isEmpty()) ? 0 : 1);
@@ -194,8 +200,10 @@ void PupilWindowTest::namesThatCannotBeRead() {
     PupilWindow window(*w, false);
     window.show();
     QTRY_VERIFY(window.withoutRecordButton()->isVisible());
-    QVERIFY(
-        window.statusLabel()->text().startsWith(QStringLiteral("Τα ονόματα της τάξης δεν ήρθαν.")));
+    // One Greek sentence: no path, no driver's words.
+    QCOMPARE(window.statusLabel()->text(),
+             QStringLiteral("Το αρχείο της τάξης δεν απαντά· οι ασκήσεις σου κρατιούνται σε "
+                            "αυτόν τον υπολογιστή."));
     QCOMPARE(window.namesList()->count(), 0);
     QTest::mouseClick(window.withoutRecordButton(), Qt::LeftButton);
     QCOMPARE(window.result(), int(QDialog::Accepted));
@@ -217,6 +225,51 @@ void PupilWindowTest::greekNamesForScreenReaders() {
         QVERIFY2(!name.isEmpty(), part->metaObject()->className());
         QVERIFY2(name.contains(QRegularExpression(QStringLiteral("[\\x{0370}-\\x{03ff}]"))),
                  qPrintable(name));
+    }
+}
+
+void PupilWindowTest::messagesSpokenAndClearOfTheList_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("an empty class that takes names")
+        << "Ζ9" << true << "Η τάξη δεν έχει ακόμη ονόματα· γράψε το δικό σου παρακάτω.";
+    QTest::newRow("an empty class")
+        << "Ζ9" << false << "Η τάξη δεν έχει ακόμη ονόματα· ο δάσκαλος τα προσθέτει.";
+    QTest::newRow("one name") << "Ε1" << false << "Ένα όνομα: Ζωή. Πάτησε Enter.";
+    QTest::newRow("five names") << "Δ2" << false
+                                << "5 ονόματα. Το πρώτο: Άννα. Διάλεξε με τα βέλη και Enter.";
+}
+
+// The window's messages and the names that came are told to a screen reader, and
+// a message stands below the list, never over its border.
+void PupilWindowTest::messagesSpokenAndClearOfTheList() {
+    QFETCH(QString, className);
+    QFETCH(bool, adding);
+    QFETCH(QString, spoken);
+    auto w = writer(adding, className);
+    PupilWindow window(*w, adding);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.lastSpoken(), spoken);
+    QTest::qWait(50);
+    if (const QByteArray shots = qgetenv("VELMORA_KEEP_SHOTS"); !shots.isEmpty())
+        window.grab().save(
+            QString::fromLocal8Bit(shots) + QStringLiteral("/pupil-") +
+            QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) +
+            QStringLiteral(".png"));
+    if (window.statusLabel()->isVisible()) {
+        const QRect list = window.namesList()->geometry();
+        const QRect message = window.statusLabel()->geometry();
+        QVERIFY2(!list.intersects(message),
+                 qPrintable(QStringLiteral("list %1,%2 %3x%4, message at %5")
+                                .arg(list.x())
+                                .arg(list.y())
+                                .arg(list.width())
+                                .arg(list.height())
+                                .arg(message.y())));
+        QVERIFY(window.statusLabel()->height() >=
+                window.statusLabel()->heightForWidth(window.statusLabel()->width()));
     }
 }
 

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void initTestCase();
     void lab();
     void serverStoppedAndStarted();
+    void serverStoppingAsTutorsStart();
+    void cleanup();
 
 private:
     std::vector<Machine> machines(const QString& pupilClass);
@@ -49,7 +51,16 @@ private:
 
     std::unique_ptr<PgCluster> cluster;
     QTemporaryDir dir;
+    // What every tutor said, each start in turn: printed when a test fails.
+    QStringList said;
 };
+
+void TwentyTutors::cleanup() {
+    if (QTest::currentTestFailed())
+        for (const QString& text : std::as_const(said))
+            qInfo("%s", qPrintable(text));
+    said.clear();
+}
 
 void TwentyTutors::initTestCase() {
     cluster = std::make_unique<PgCluster>();
@@ -111,15 +122,25 @@ void TwentyTutors::start(Machine& m, int exercises, int gapMs, int seed) {
 void TwentyTutors::waitAll(std::vector<Machine>& ms, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
+    QStringList failed;
     for (Machine& m : ms) {
         const int left = std::max(1000, timeoutMs - int(clock.elapsed()));
         // One that ended while the event loop ran is finished already.
-        QVERIFY2(m.process->state() == QProcess::NotRunning || m.process->waitForFinished(left),
-                 qPrintable(m.pupil + " did not end"));
-        const QString said = QString::fromUtf8(m.process->readAll());
-        QVERIFY2(m.process->exitStatus() == QProcess::NormalExit && m.process->exitCode() == 0,
-                 qPrintable(m.pupil + ": " + said));
+        const bool ended =
+            m.process->state() == QProcess::NotRunning || m.process->waitForFinished(left);
+        if (!ended)
+            m.process->kill();
+        m.process->waitForFinished(5000);
+        const QString out = QString::fromUtf8(m.process->readAll()).trimmed();
+        said << QStringLiteral("%1 (%2): %3")
+                    .arg(m.pupil, m.folder, out.isEmpty() ? QStringLiteral("-") : out);
+        if (!ended)
+            failed << m.pupil + QStringLiteral(" did not end");
+        else if (m.process->exitStatus() != QProcess::NormalExit || m.process->exitCode() != 0)
+            failed << m.pupil + QStringLiteral(" ended with %1").arg(m.process->exitCode());
     }
+    // Every tutor is waited for and heard before one failure is told.
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("; "))));
 }
 
 QJsonObject TwentyTutors::tallies(const std::vector<Machine>& ms) {
@@ -232,6 +253,31 @@ void TwentyTutors::serverStoppedAndStarted() {
         return;
     QCOMPARE(waitingInOutboxes(ms), 0);
     compare(QStringLiteral("Ε1"), tallies(ms), 12);
+}
+
+// Stopped while the tutors connect and read the schema (the first query fails
+// for some, the connection for others): for every one of them that is "try
+// again", never "not for this run", and nothing waits after the next start.
+void TwentyTutors::serverStoppingAsTutorsStart() {
+    std::vector<Machine> ms = machines(QStringLiteral("Ζ3"));
+    for (int i = 0; i < tutors; ++i)
+        start(ms[i], 6, 100, 3000 + i);
+    QTest::qWait(250);
+    QVERIFY(cluster->stopServer());
+    QTest::qWait(1500);
+    QVERIFY(cluster->startServer());
+    waitAll(ms, 90000);
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString& text : std::as_const(said))
+        QVERIFY2(!text.contains(QStringLiteral("μένει όπως είναι")), qPrintable(text));
+    for (int i = 0; i < tutors; ++i)
+        start(ms[i], 0, 0, 0);
+    waitAll(ms, 60000);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(waitingInOutboxes(ms), 0);
+    compare(QStringLiteral("Ζ3"), tallies(ms), 6);
 }
 
 QTEST_GUILESS_MAIN(TwentyTutors)

@@ -374,6 +374,16 @@ void TestPostgresStore::refusedLoginWaitsInTheOutbox() {
     QTRY_VERIFY(!messages.isEmpty());
     qInfo() << messages[0][0].toString();
     QVERIFY(messages[0][0].toString().contains(QLatin1String("not permitted to log in")));
+    // The server's words and the socket's path on standard error only; the
+    // pupil's window gets the Greek sentence.
+    QCOMPARE(failed[0][0].toString(),
+             QStringLiteral("Το αρχείο της τάξης δεν απαντά· οι ασκήσεις σου κρατιούνται σε "
+                            "αυτόν τον υπολογιστή."));
+    QCOMPARE(std::count_if(messages.cbegin(), messages.cend(),
+                           [](const QList<QVariant>& m) {
+                               return m[0].toString().contains(QLatin1String("not permitted"));
+                           }),
+             1);
     Outbox outbox(QStringLiteral("watch"));
     QVERIFY(outbox.open(options.outboxFile));
     QTRY_COMPARE(outbox.count(writer.storeKey()), 1);

@@ -10,10 +10,13 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestRecordWriter : public QObject {
     Q_OBJECT
@@ -27,6 +30,17 @@ private Q_SLOTS:
     void unusableStoreWritesNothingButKeepsTheExercise();
     void damagedPageEndsTheRecordForTheRun();
     void offTouchesNoFile();
+    void stepsReachTheOutboxAsTheyCome();
+    void underWayOfALiveRunWaitsOfAnEndedOneIsSent();
+    void setAsideIsKeptNotSent();
+    void storeConfigurationChanged_data();
+    void storeConfigurationChanged();
+    void damagedOutboxIsMended_data();
+    void damagedOutboxIsMended();
+    void outboxNotWritableKeepsInMemory_data();
+    void outboxNotWritableKeepsInMemory();
+    void fullDiskIsSaidOnceAndItsEndOnce();
+    void madeFilesArePrivateWhateverTheUmask();
 };
 
 namespace {
@@ -180,6 +194,17 @@ void TestRecordWriter::namesComeBeforeABacklog() {
     writer.requestClassNames();
     QTRY_VERIFY(storedWhenNamesCame >= 0);
     QVERIFY2(storedWhenNamesCame < backlog, qPrintable(QString::number(storedWhenNamesCame)));
+    // Asked again while the backlog is being sent: answered between two exercises,
+    // not after the batch or the backlog.
+    QTRY_VERIFY(stored.size() >= 20);
+    storedWhenNamesCame = -1;
+    const qsizetype asked = stored.size();
+    writer.requestClassNames();
+    QTRY_VERIFY(storedWhenNamesCame >= 0);
+    QVERIFY2(storedWhenNamesCame - asked < 20,
+             qPrintable(QStringLiteral("asked after %1, answered after %2")
+                            .arg(asked)
+                            .arg(storedWhenNamesCame)));
     QTRY_COMPARE_WITH_TIMEOUT(stored.size(), backlog, 20000);
     QVERIFY(writer.finish());
     QCOMPARE(count(file, "SELECT count(*) FROM exercise"), backlog);
@@ -293,6 +318,368 @@ void TestRecordWriter::offTouchesNoFile() {
     QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+}
+
+int outboxValue(const QString& file, const QString& sql) {
+    return count(file, sql.toUtf8().constData());
+}
+
+// The exercise under way is in the outbox after each step, marked as under way
+// and so not sent while this run lives; the finished one replaces it and goes.
+void TestRecordWriter::stepsReachTheOutboxAsTheyCome() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    ExerciseRecord r = sampleRecord();
+    const QList<StepRecord> steps = r.steps;
+    const QString outbox = options(dir).outboxFile;
+    for (int n = 1; n <= steps.size(); ++n) {
+        r.steps = steps.mid(0, n);
+        r.finished = false;
+        writer.keepUnderWay(r);
+        QTRY_COMPARE(outboxValue(outbox, QStringLiteral("SELECT count(*) FROM outbox WHERE run IS "
+                                                        "NOT NULL AND json_array_length(record, "
+                                                        "'$.steps') = %1")
+                                             .arg(n)),
+                     1);
+    }
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), 0);
+    r.finished = true;
+    writer.submit(r);
+    QTRY_COMPARE(stored.size(), 1);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM step"), steps.size());
+    QCOMPARE(count(file, "SELECT finished FROM exercise"), 1);
+    QCOMPARE(count(outbox.toUtf8().constData(), "SELECT count(*) FROM outbox"), 0);
+    // A run that ended with nothing under way leaves no key behind.
+    QCOMPARE(QDir(runsFolderOf(outbox)).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// Two runs left an exercise under way each: one still lives (its lock held),
+// the other was killed (its lock file left, nobody holding it). The next start
+// sends the killed run's exercise as unfinished, and leaves the living one's.
+void TestRecordWriter::underWayOfALiveRunWaitsOfAnEndedOneIsSent() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString outboxFile = options(dir).outboxFile;
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    ExerciseRecord living = sampleRecord();
+    ExerciseRecord killed = sampleRecord();
+    living.finished = killed.finished = false;
+    RunLock livingRun;
+    {
+        Outbox earlier(QStringLiteral("earlier"));
+        QVERIFY(earlier.open(outboxFile));
+        QVERIFY(livingRun.take(runsFolderOf(outboxFile)));
+        QVERIFY(earlier.putUnderWay(living, writer.storeKey(), livingRun.run()));
+        RunLock killedRun;
+        QVERIFY(killedRun.take(runsFolderOf(outboxFile)));
+        QVERIFY(earlier.putUnderWay(killed, writer.storeKey(), killedRun.run()));
+        // Ends as a killed process does: the lock goes, its file stays.
+    }
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    QTRY_COMPARE(stored.size(), 1);
+    QCOMPARE(stored[0][0].toUuid(), killed.id);
+    QTest::qWait(300);
+    QCOMPARE(stored.size(), 1);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise WHERE finished = 0"), 1);
+    QCOMPARE(outboxValue(outboxFile, QStringLiteral("SELECT count(*) FROM outbox WHERE id = '%1'")
+                                         .arg(living.id.toString(QUuid::WithoutBraces))),
+             1);
+    QCOMPARE(QDir(runsFolderOf(outboxFile)).entryList(QDir::Files).size(), 1);
+}
+
+void TestRecordWriter::setAsideIsKeptNotSent() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString outboxFile = options(dir).outboxFile;
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    const ExerciseRecord aside = sampleRecord();
+    const ExerciseRecord sent = sampleRecord();
+    {
+        Outbox earlier(QStringLiteral("earlier"));
+        QVERIFY(earlier.open(outboxFile));
+        QVERIFY(earlier.put(aside, writer.storeKey()));
+        QVERIFY(earlier.put(sent, writer.storeKey()));
+        QVERIFY(earlier.setAside(aside.id, QStringLiteral("ο μαθητής αφαιρέθηκε")));
+        QVERIFY(!earlier.setAside(QUuid::createUuid(), QStringLiteral("καμία τέτοια")));
+        QCOMPARE(earlier.count(writer.storeKey()), 1);
+    }
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    QTRY_COMPARE(stored.size(), 1);
+    QCOMPARE(stored[0][0].toUuid(), sent.id);
+    QVERIFY(writer.finish());
+    Outbox after(QStringLiteral("after"));
+    QVERIFY(after.open(outboxFile));
+    const auto entries = after.entries();
+    QVERIFY(entries);
+    QCOMPARE(entries->size(), 1);
+    QCOMPARE(entries->at(0).asideReason, QStringLiteral("ο μαθητής αφαιρέθηκε"));
+    QCOMPARE(entries->at(0).pupilName, aside.pupilName);
+}
+
+// Exercises kept under a store's key that has changed since: the same file
+// under another name goes to it; another store's, or a name that never reached
+// a store, stays in the outbox.
+void TestRecordWriter::storeConfigurationChanged_data() {
+    QTest::addColumn<QString>("earlierKey"); // "link", "other" or "never"
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("the same file by a link") << "link" << true;
+    QTest::newRow("another class record") << "other" << false;
+    QTest::newRow("a name that never reached a store") << "never" << false;
+}
+
+void TestRecordWriter::storeConfigurationChanged() {
+    QFETCH(QString, earlierKey);
+    QFETCH(bool, sent);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString other = dir.filePath(QStringLiteral("other.sqlite"));
+    {
+        // Both files made as the program makes them.
+        RecordStore a(QStringLiteral("a"));
+        QVERIFY(a.openSqlite(file));
+        RecordStore b(QStringLiteral("b"));
+        QVERIFY(b.openSqlite(other));
+    }
+    QVERIFY(QFile::link(file, dir.filePath(QStringLiteral("link.sqlite"))));
+    const QString key =
+        earlierKey == QLatin1String("link")
+            ? QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("link.sqlite"))
+        : earlierKey == QLatin1String("other") ? QStringLiteral("sqlite:") + other
+                                               : QStringLiteral("postgresql:service='lab-tpyo'");
+    const QString outboxFile = options(dir).outboxFile;
+    {
+        Outbox earlier(QStringLiteral("earlier"));
+        QVERIFY(earlier.open(outboxFile));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(earlier.put(sampleRecord(), key));
+    }
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    if (sent)
+        QTRY_COMPARE(stored.size(), 3);
+    else
+        QTest::qWait(500);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), sent ? 3 : 0);
+    QCOMPARE(count(other, "SELECT count(*) FROM exercise"), 0);
+    QCOMPARE(count(outboxFile.toUtf8().constData(), "SELECT count(*) FROM outbox"), sent ? 0 : 3);
+}
+
+namespace {
+
+QStringList saying(const QSignalSpy& messages, const QString& part) {
+    QStringList found;
+    for (const QList<QVariant>& args : messages)
+        if (args[0].toString().contains(part))
+            found << args[0].toString();
+    return found;
+}
+
+QByteArray bytesOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// An outbox SQLite cannot read whole: kept aside as it was, a new one begun
+// with every entry still readable, said once; those entries are sent.
+void TestRecordWriter::damagedOutboxIsMended_data() {
+    QTest::addColumn<qint64>("at");   // where the damage begins
+    QTest::addColumn<qint64>("size"); // how many bytes are written over
+    QTest::addColumn<bool>("all");    // whether every entry can still be read
+    QTest::newRow("header") << qint64(0) << qint64(100) << true;
+    QTest::newRow("two pages") << qint64(6 * 4096) << qint64(2 * 4096) << false;
+}
+
+void TestRecordWriter::damagedOutboxIsMended() {
+    QFETCH(qint64, at);
+    QFETCH(qint64, size);
+    QFETCH(bool, all);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString outboxFile = options(dir).outboxFile;
+    constexpr int kept = 60;
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    {
+        Outbox earlier(QStringLiteral("earlier"));
+        QVERIFY(earlier.open(outboxFile));
+        for (int i = 0; i < kept; ++i)
+            QVERIFY(earlier.put(sampleRecord(), writer.storeKey()));
+    }
+    QVERIFY(count(outboxFile, "PRAGMA page_count") > 10);
+    {
+        QFile f(outboxFile);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(at);
+        f.write(QByteArray(size, '\x5a'));
+    }
+    const QByteArray damaged = bytesOf(outboxFile);
+    QSignalSpy messages(&writer, &RecordWriter::message);
+    writer.start();
+    QTRY_VERIFY(!saying(messages, QStringLiteral("χαλασμένο")).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(count(outboxFile, "SELECT count(*) FROM outbox"), 0, 10000);
+    QVERIFY(writer.finish());
+    qInfo() << saying(messages, QStringLiteral("χαλασμένο"));
+    QCOMPARE(saying(messages, QStringLiteral("χαλασμένο")).size(), 1);
+    const int sent = count(file, "SELECT count(*) FROM exercise");
+    if (all)
+        QCOMPARE(sent, kept);
+    else
+        QVERIFY2(sent > 0 && sent < kept, qPrintable(QString::number(sent)));
+    const QStringList aside = QDir(dir.filePath(QStringLiteral("state/velmora")))
+                                  .entryList({QStringLiteral("outbox.sqlite.damaged-*Z")});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(bytesOf(dir.filePath(QStringLiteral("state/velmora/")) + aside[0]) == damaged);
+}
+
+// A folder in the outbox's place, or an outbox on a file system that is read
+// only: the exercises are kept in memory and still go to the store; said once.
+// Where the store cannot be written either, the end counts what was kept nowhere.
+void TestRecordWriter::outboxNotWritableKeepsInMemory_data() {
+    QTest::addColumn<bool>("storeToo");
+    QTest::newRow("store there") << false;
+    QTest::newRow("store not there either") << true;
+}
+
+void TestRecordWriter::outboxNotWritableKeepsInMemory() {
+    QFETCH(bool, storeToo);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString outboxFile = options(dir).outboxFile;
+    QVERIFY(QDir().mkpath(outboxFile));
+    if (storeToo)
+        QVERIFY(QDir().mkpath(file));
+    {
+        RecordWriter writer(sqliteSettings(file), options(dir));
+        QSignalSpy said(&writer, &RecordWriter::message);
+        QSignalSpy stored(&writer, &RecordWriter::stored);
+        writer.start();
+        for (int i = 0; i < 3; ++i) {
+            writer.submit(sampleRecord());
+            QTest::qWait(50);
+        }
+        if (!storeToo)
+            QTRY_COMPARE(stored.size(), 3);
+        QVERIFY(writer.finish());
+        // The outbox's own trouble, said once; the store's and the end's aside.
+        QCOMPARE(saying(said, QStringLiteral("αναμονής")).size() -
+                     saying(said, QStringLiteral("περιμένουν στο αρχείο αναμονής")).size() -
+                     saying(said, QStringLiteral("πουθενά")).size(),
+                 1);
+        QCOMPARE(saying(said, QStringLiteral("πουθενά")),
+                 storeToo ? QStringList{QStringLiteral("3 ασκήσεις δεν γράφτηκαν πουθενά: ούτε στο "
+                                                       "αρχείο αναμονής ούτε στην αποθήκη.")}
+                          : QStringList());
+    }
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), storeToo ? -1 : 3);
+    QVERIFY(QFileInfo(outboxFile).isDir());
+}
+
+// The outbox on a small file system the test mounts, filled up: the writer
+// says so once however often it tries, keeps the exercises, and says once
+// that it writes again when room is made.
+void TestRecordWriter::fullDiskIsSaidOnceAndItsEndOnce() {
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("state"));
+    QVERIFY(QDir().mkpath(state));
+    QProcess mount;
+    mount.setProcessChannelMode(QProcess::MergedChannels);
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=512k,mode=0700"), QStringLiteral("tmpfs"), state});
+    if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("a small tmpfs cannot be mounted here (needs the right "
+                                        "to mount): ") +
+                         QString::fromLocal8Bit(mount.readAll()).trimmed()));
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), state});
+    });
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString outboxFile = options(dir).outboxFile;
+    {
+        // The outbox made while there is room.
+        RecordWriter writer(sqliteSettings(file), options(dir));
+        writer.start();
+        QVERIFY(writer.finish());
+    }
+    const QString filler = state + QStringLiteral("/filler");
+    {
+        QFile f(filler);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+    }
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    QSignalSpy messages(&writer, &RecordWriter::message);
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    // Many tries while full: one step after another of an exercise under way.
+    ExerciseRecord r = sampleRecord();
+    r.finished = false;
+    for (int i = 0; i < 8; ++i) {
+        writer.keepUnderWay(r);
+        QTest::qWait(150);
+    }
+    r.finished = true;
+    writer.submit(r);
+    QTRY_COMPARE(stored.size(), 1); // from memory
+    QTest::qWait(3500);             // past a retry of the keeper's
+    QVERIFY(QFile::remove(filler));
+    QTRY_COMPARE_WITH_TIMEOUT(saying(messages, QStringLiteral("γράφεται ξανά")).size(), 1, 10000);
+    QVERIFY(writer.finish());
+    const QStringList all = saying(messages, QStringLiteral("αρχείο αναμονής"));
+    qInfo() << all;
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), 1);
+}
+
+// With umask 000 every folder the writer makes is 0700 and every file 0600: the
+// outbox with its log, the run's key, the store.
+void TestRecordWriter::madeFilesArePrivateWhateverTheUmask() {
+    QTemporaryDir dir;
+    const mode_t before = ::umask(0);
+    const auto restore = qScopeGuard([&] { ::umask(before); });
+    RecordWriter::Options o = options(dir);
+    o.outboxFile = dir.filePath(QStringLiteral("home/.local/state/velmora/outbox.sqlite"));
+    const QString file = dir.filePath(QStringLiteral("home/.local/share/velmora/record.sqlite"));
+    RecordWriter writer(sqliteSettings(file), o);
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    ExerciseRecord r = sampleRecord();
+    writer.keepUnderWay(r);
+    writer.submit(sampleRecord());
+    QTRY_COMPARE(stored.size(), 1);
+    const auto mode = [](const QString& path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QStringList wrong;
+    QDirIterator it(dir.filePath(QStringLiteral("home")),
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    int looked = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const int want = it.fileInfo().isDir() ? 0700 : 0600;
+        ++looked;
+        if (mode(path) != want)
+            wrong << QStringLiteral("%1 %2").arg(path).arg(mode(path), 0, 8);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    // home/.local, share, share/velmora, state, state/velmora, runs; the files.
+    QVERIFY2(looked >= 10, qPrintable(QString::number(looked)));
+    QVERIFY(QFile::exists(o.outboxFile + QLatin1String("-wal")));
+    QVERIFY(writer.finish());
 }
 
 QTEST_GUILESS_MAIN(TestRecordWriter)

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void leavesForeignFilesAlone_data();
     void leavesForeignFilesAlone();
     void damagedPageMetLaterIsLeftAlone();
+    void refusedRowIsRefusedNotFailed();
     void schoolScriptMakesTheSameTables();
     void outboxTextKeepsEveryField();
 };
@@ -306,6 +307,16 @@ void TestSqliteStore::leavesForeignFilesAlone_data() {
                                     << "νεότερης μορφής (2)";
     QTest::newRow("another program's tables") << "foreign"
                                               << "δεν είναι αρχείο της τάξης";
+    QTest::newRow("a header whose pages leave no room (SQLITE_NOTADB)") << "notadb"
+                                                                        << "χαλασμένο";
+    QTest::newRow("a program's settings") << "settings"
+                                          << "δεν είναι αρχείο της τάξης";
+    QTest::newRow("a browser's history, in WAL") << "places"
+                                                 << "δεν είναι αρχείο της τάξης";
+    QTest::newRow("a class record with a table added") << "added"
+                                                       << "δεν είναι αρχείο της τάξης";
+    QTest::newRow("a settings file through a symlink") << "link"
+                                                       << "δεν είναι αρχείο της τάξης";
 }
 
 void TestSqliteStore::leavesForeignFilesAlone() {
@@ -324,6 +335,43 @@ void TestSqliteStore::leavesForeignFilesAlone() {
     } else if (kind == QLatin1String("foreign")) {
         Reader make(file);
         QVERIFY(make.exec(QStringLiteral("CREATE TABLE pupil (x)")));
+    } else if (kind == QLatin1String("settings") || kind == QLatin1String("link")) {
+        const QString real =
+            kind == QLatin1String("link") ? dir.filePath(QStringLiteral("settings.sqlite")) : file;
+        {
+            Reader make(real);
+            QVERIFY(make.exec(QStringLiteral("CREATE TABLE settings (key text, value text)")));
+            QVERIFY(make.exec(QStringLiteral("INSERT INTO settings VALUES ('theme', 'dark')")));
+        }
+        if (real != file)
+            QVERIFY(QFile::link(real, file));
+    } else if (kind == QLatin1String("notadb")) {
+        {
+            Reader make(file);
+            QVERIFY(make.exec(QStringLiteral("PRAGMA page_size=512")));
+            QVERIFY(make.exec(QStringLiteral("CREATE TABLE t (x)")));
+        }
+        // Each page's reserved bytes leave fewer than SQLite needs: it reads
+        // the header as fine and says the file is not a database.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(20);
+        f.write(QByteArray(1, char(255)));
+    } else if (kind == QLatin1String("places")) {
+        Reader make(file);
+        QVERIFY(make.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        QVERIFY(make.exec(
+            QStringLiteral("CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT)")));
+        QVERIFY(make.exec(QStringLiteral("INSERT INTO moz_places (url) VALUES ('https://a/')")));
+    } else if (kind == QLatin1String("added")) {
+        {
+            RecordStore store(QStringLiteral("store"));
+            QVERIFY(store.openSqlite(file));
+            QCOMPARE(store.writeExercise(sampleRecord()), RecordStore::Written::Written);
+        }
+        Reader make(file);
+        QVERIFY(make.exec(QStringLiteral("CREATE TABLE grades (pupil text, grade int)")));
+        QVERIFY(make.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
     } else {
         {
             RecordStore store(QStringLiteral("store"));
@@ -411,6 +459,26 @@ void TestSqliteStore::damagedPageMetLaterIsLeftAlone() {
 
 // The school's script repeats the schema's text, so that it runs alone; a change
 // to one is a change to both.
+// A row the file's rules refuse (its pupil removed meanwhile by the teacher's
+// program, the foreign key broken) is Refused, for this exercise alone: the
+// store stays open and the next exercise is written.
+void TestSqliteStore::refusedRowIsRefusedNotFailed() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    RecordStore store(QStringLiteral("store"));
+    QVERIFY(store.openSqlite(file));
+    QCOMPARE(store.writeExercise(sampleRecord()), RecordStore::Written::Written);
+    {
+        Reader teacher(file);
+        QVERIFY(teacher.exec(QStringLiteral("PRAGMA foreign_keys=ON")));
+        QVERIFY(teacher.exec(QStringLiteral("DELETE FROM pupil")));
+    }
+    QCOMPARE(store.writeExercise(sampleRecord()), RecordStore::Written::Refused);
+    QVERIFY(store.isOpen());
+    QCOMPARE(store.failure(), RecordStore::Failure::None);
+    QCOMPARE(store.writeExercise(sampleRecord()), RecordStore::Written::Written);
+}
+
 void TestSqliteStore::schoolScriptMakesTheSameTables() {
     const auto statements = [](const QString& path) {
         QFile f(path);

@@ -10,10 +10,12 @@
 
 // A small class worked by hand, the figures the teacher's view must show:
 //
-// Δ2, all days                 begun fin. last day   places right1st  tl ts rp rd help back median
-//   Άννα Παππά   (E1, E2, E3)    3    2  2026-12-15     3      1  33%  1  1  1  2   1    2    50
-//   Βασίλης Νίκου (E4, E5, E6)   3    3  2026-12-21     6      5  83%  2  0  0  0   0    2    30
-//   Γιώργος Κ.                   0    0       -         0      0   -   0  0  0  0   0    0     -
+// Δ2, all days                 begun fin. last day   places right1st  tl ts rq rp rd help back
+// median
+//   Άννα Παππά   (E1, E2, E3)    3    2  2026-12-15     3      1  33%  1  1  1  1  2   1    2    50
+//   Βασίλης Νίκου (E4, E5, E6)   3    3  2026-12-21     6      5  83%  2  0  0  0  0   0    2    30
+//   Γιώργος Κ.                   0    0       -         0      0   -   0  0  0  0  0   0    0     -
+// (rq: a refused quotient digit, the 0 Άννα typed first in E3, left unfinished.)
 // Δ2, 01/12 to 07/12: Άννα E1 only (1 of 2 positions right: 50 %, median 40),
 // Βασίλης E4 only (100 %, 20).
 // Ε1: Ζωή with one exercise, which Δ2's figures never include.
@@ -60,9 +62,10 @@ inline ExerciseRecord exercise(const QString& pupilClass, const QString& name, Q
         s.place = q.place;
         s.typed = q.typed;
         s.expected = q.expected;
-        s.taken = true;
+        // A 0 goes on the board only where it is right; any other digit always.
+        s.taken = q.typed != 0 || q.expected == 0;
         r.steps << s;
-        if (q.typed != q.expected) {
+        if (q.typed != q.expected && *s.taken) {
             StepRecord back;
             back.seq = s.seq + 1;
             back.ms = s.ms + 500;
@@ -147,8 +150,9 @@ inline QList<ExerciseRecord> exercises() {
         // E2: 1881 / 209, a too-small digit.
         exercise(d2, anna, {2026, 12, 8}, 10, 1881, 209, true, 60, {{1, 8, 9}, {1, 9, 9}}, 0, 1, 0,
                  2, 0, 1),
-        // E3: 96 / 4 left after its first digit.
-        exercise(d2, anna, {2026, 12, 15}, 9, 96, 4, false, 30, {{1, 2, 2}}, 0, 0, 0, 0, 0, 0),
+        // E3: 96 / 4 left after its first digit, a 0 refused before it.
+        exercise(d2, anna, {2026, 12, 15}, 9, 96, 4, false, 30, {{1, 0, 2}, {1, 2, 2}}, 0, 0, 0, 0,
+                 0, 0),
         // E4: 50 / 5 without a mistake.
         exercise(d2, vasilis, {2026, 12, 2}, 11, 50, 5, true, 20, {{1, 1, 1}, {2, 0, 0}}, 0, 0, 0,
                  0, 0, 0),

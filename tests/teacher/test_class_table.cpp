@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 class TestClassTable : public QObject {
@@ -67,19 +68,23 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("last");
         QTest::addColumn<QList<QStringList>>("expected");
         // Name, begun, finished, last day, right first %, too large, too small,
-        // refused product, refused difference, Help, Back, median seconds.
+        // refused quotient, refused product, refused difference, Help, Back,
+        // median seconds.
         const QList<QStringList> all = {
-            {"Άννα Παππά", "3", "2", "15/12/2026", "33", "1", "1", "1", "2", "1", "2", "50"},
-            {"Βασίλης Νίκου", "3", "3", "21/12/2026", "83", "2", "0", "0", "0", "0", "2", "30"},
-            {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""}};
+            {"Άννα Παππά", "3", "2", "15/12/2026", "33", "1", "1", "1", "1", "2", "1", "2", "50"},
+            {"Βασίλης Νίκου", "3", "3", "21/12/2026", "83", "2", "0", "0", "0", "0", "0", "2",
+             "30"},
+            {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "0", ""}};
         const QList<QStringList> firstWeek = {
-            {"Άννα Παππά", "1", "1", "01/12/2026", "50", "1", "0", "1", "0", "1", "1", "40"},
-            {"Βασίλης Νίκου", "1", "1", "02/12/2026", "100", "0", "0", "0", "0", "0", "0", "20"},
-            {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""}};
+            {"Άννα Παππά", "1", "1", "01/12/2026", "50", "1", "0", "0", "1", "0", "1", "1", "40"},
+            {"Βασίλης Νίκου", "1", "1", "02/12/2026", "100", "0", "0", "0", "0", "0", "0", "0",
+             "20"},
+            {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "0", ""}};
         const QList<QStringList> lastDays = {
-            {"Άννα Παππά", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""},
-            {"Βασίλης Νίκου", "2", "2", "21/12/2026", "75", "2", "0", "0", "0", "0", "2", "65"},
-            {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""}};
+            {"Άννα Παππά", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "0", ""},
+            {"Βασίλης Νίκου", "2", "2", "21/12/2026", "75", "2", "0", "0", "0", "0", "0", "2",
+             "65"},
+            {"Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "0", ""}};
         for (const QString& kind : stores) {
             QTest::newRow(qPrintable(kind + ": all days")) << kind << QDate() << QDate() << all;
             QTest::newRow(qPrintable(kind + ": 1 to 7 December"))
@@ -88,10 +93,10 @@ private Q_SLOTS:
                 << kind << QDate(2026, 12, 20) << QDate() << lastDays;
             QTest::newRow(qPrintable(kind + ": one day, 15 December"))
                 << kind << QDate(2026, 12, 15) << QDate(2026, 12, 15)
-                << QList<QStringList>{
-                       {"Άννα Παππά", "1", "0", "15/12/2026", "", "0", "0", "0", "0", "0", "0", ""},
-                       lastDays[1].mid(0, 1) + QStringList(11, QString()),
-                       lastDays[2]};
+                << QList<QStringList>{{"Άννα Παππά", "1", "0", "15/12/2026", "", "0", "0", "1", "0",
+                                       "0", "0", "0", ""},
+                                      lastDays[1].mid(0, 1) + QStringList(12, QString()),
+                                      lastDays[2]};
         }
     }
     void classTable() {
@@ -101,8 +106,8 @@ private Q_SLOTS:
         QFETCH(QList<QStringList>, expected);
         // A pupil without exercises shows zeros, not blanks, in the counts.
         if (expected[1].at(1).isEmpty())
-            expected[1] =
-                QStringList{"Βασίλης Νίκου", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""};
+            expected[1] = QStringList{
+                "Βασίλης Νίκου", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "0", ""};
         ClassTableModel model;
         model.setRows(store(kind).classTable(QStringLiteral("Δ2"), Period{first, last}));
         QList<QStringList> shown;
@@ -211,7 +216,7 @@ private Q_SLOTS:
         }
         QCOMPARE(pairs, (QStringList{"96 : 4", "1881 : 209", "84 : 7"}));
         QCOMPARE(results, (QStringList{"δεν τελείωσε", "π 9, υ 0", "π 12, υ 0"}));
-        QCOMPARE(mistakes, (QStringList{"κανένα", "1 μικρό πηλίκο, 2 διαφοράς",
+        QCOMPARE(mistakes, (QStringList{"1 λάθος 0 στο πηλίκο", "1 μικρό πηλίκο, 2 διαφοράς",
                                         "1 μεγάλο πηλίκο, 1 γινομένου"}));
         // The replay's steps, in order.
         const ExerciseRecord e2 = store(kind).exercise(model.rows()[1].id);
@@ -246,8 +251,8 @@ private Q_SLOTS:
         const QList<QStringList> rows = store(kind).pupilRecords(anna);
         QVERIFY(!shifted || shift(-0.25));
         // A header, then E1's 13 steps, E2's 5 (two quotient digits, a Back and
-        // the two refused difference digits its counts say) and E3's 1.
-        QCOMPARE(rows.size(), 1 + 13 + 5 + 1);
+        // the two refused difference digits its counts say) and E3's 2.
+        QCOMPARE(rows.size(), 1 + 13 + 5 + 2);
         const int started = rows[0].indexOf(QStringLiteral("started_at"));
         const int kindColumn = rows[0].indexOf(QStringLiteral("kind"));
         QCOMPARE(rows[1].at(started), QStringLiteral("2026-12-01T09:00:00.000+00:00"));
@@ -267,6 +272,38 @@ private Q_SLOTS:
         }
     }
 
+    // Each figure says which exercises it counts, the same in the header's
+    // tooltip as in the notes of the CSV and the report.
+    void figuresSayWhatTheyCount_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("finishedOnly");
+        QTest::newRow("right at the first try") << int(ClassTableModel::RightFirstTime) << true;
+        QTest::newRow("median time") << int(ClassTableModel::MedianTime) << true;
+        QTest::newRow("too large") << int(ClassTableModel::TooLarge) << false;
+        QTest::newRow("a refused 0") << int(ClassTableModel::RefusedQuotient) << false;
+        QTest::newRow("refused differences") << int(ClassTableModel::RefusedDifference) << false;
+        QTest::newRow("Back") << int(ClassTableModel::Backs) << false;
+    }
+    void figuresSayWhatTheyCount() {
+        QFETCH(int, column);
+        QFETCH(bool, finishedOnly);
+        ClassTableModel model;
+        const QString tip = model.headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString();
+        const QString only = QStringLiteral("μόνο οι ασκήσεις που τελείωσαν");
+        const QString all = QStringLiteral("και όσες δεν τελείωσαν");
+        QVERIFY2(tip.contains(finishedOnly ? only : all), qPrintable(tip));
+        QVERIFY2(!tip.contains(finishedOnly ? all : only), qPrintable(tip));
+        const QString header = ClassTableModel::headerText(column);
+        const QStringList notes = ClassTableModel::countingNotes();
+        const auto note = std::find_if(notes.begin(), notes.end(), [&](const QString& n) {
+            return n.contains(finishedOnly ? only : all);
+        });
+        QVERIFY(note != notes.end());
+        // The mistake columns are named in the note as "the mistakes".
+        if (finishedOnly || column == ClassTableModel::Backs)
+            QVERIFY2(note->contains(QStringLiteral("«%1»").arg(header)), qPrintable(*note));
+    }
+
     void pupilRole() {
         if (!postgres)
             QSKIP("PostgreSQL is not installed");
@@ -277,6 +314,34 @@ private Q_SLOTS:
         TeacherStore pupils(lab.database());
         QCOMPARE(pupils.access(), TeacherStore::Access::NotTeacher);
         QVERIFY_THROWS_EXCEPTION(StoreError, pupils.classTable(QStringLiteral("Δ2"), {}));
+    }
+
+    // A table locked by another program ends the teacher's statement with a
+    // Greek reason, instead of a wait for ever (a school's script's --csv).
+    void lockedTableTimesOut() {
+        if (!postgres)
+            QSKIP("PostgreSQL is not installed");
+        RecordStore owner(QStringLiteral("fixture-locker"));
+        QVERIFY2(owner.openPostgres(cluster->connection(QStringLiteral("postgres"))),
+                 qPrintable(owner.errorMessage()));
+        QSqlQuery lock(owner.database());
+        QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+        QVERIFY(lock.exec(QStringLiteral("LOCK TABLE exercise IN ACCESS EXCLUSIVE MODE")));
+        TeacherStore teacher = store(QStringLiteral("postgresql"));
+        teacher.setTimeouts(300, 5000);
+        QString said;
+        try {
+            teacher.classTable(QStringLiteral("Δ2"), {});
+        } catch (const StoreError& e) {
+            said = e.text;
+        }
+        teacher.setTimeouts(10000, 60000);
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY2(said.contains(QStringLiteral("η αποθήκη δεν απάντησε εγκαίρως")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("λεπτομέρειες: ")), qPrintable(said));
+        // The lock gone, the same store answers.
+        QCOMPARE(teacher.classTable(QStringLiteral("Δ2"), {}).size(), 3);
     }
 
     // Last: these change the fixture.
@@ -294,6 +359,21 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), QString(41, 'x')));
         QVERIFY_THROWS_EXCEPTION(StoreError, s.addPupil(QStringLiteral("Ε1"), "a\nb"));
         s.renamePupil(id, QStringLiteral("Θάλεια"));
+        // A name taken in the class is refused in Greek, never in the store's English.
+        for (const auto& attempt : std::initializer_list<std::function<void()>>{
+                 [&] { s.renamePupil(id, QStringLiteral("Ζωή")); },
+                 [&] { s.addPupil(QStringLiteral("Ε1"), QStringLiteral("Ζωή")); }}) {
+            try {
+                attempt();
+                QFAIL("a taken name was accepted");
+            } catch (const StoreError& e) {
+                QVERIFY2(e.text.contains(QStringLiteral("έχει ήδη μαθητή με το όνομα «Ζωή»")),
+                         qPrintable(e.text));
+                QVERIFY2(!e.text.contains(QStringLiteral("UNIQUE")), qPrintable(e.text));
+            }
+        }
+        // Its own name again is no clash.
+        s.renamePupil(id, QStringLiteral("Θάλεια"));
         QCOMPARE(s.pupils(QStringLiteral("Ε1")).size(), 2);
         QCOMPARE(s.pupils(QStringLiteral("Ε1")).at(1).second, QStringLiteral("Θάλεια"));
 
@@ -304,9 +384,9 @@ private Q_SLOTS:
             QStringLiteral("SELECT (SELECT count(*) FROM exercise), (SELECT count(*) FROM step), "
                            "(SELECT count(*) FROM pupil)")));
         QVERIFY(count.next());
-        // Six exercises of Δ2 and their 13 + 5 + 1 + 2 + 6 + 2 steps stay.
+        // Six exercises of Δ2 and their 13 + 5 + 2 + 2 + 6 + 2 steps stay.
         QCOMPARE(count.value(0).toInt(), 6);
-        QCOMPARE(count.value(1).toInt(), 29);
+        QCOMPARE(count.value(1).toInt(), 30);
         QCOMPARE(count.value(2).toInt(), 4);
         QCOMPARE(s.classTable(QStringLiteral("Δ2"), {}).size(), 3);
     }

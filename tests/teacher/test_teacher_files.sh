@@ -32,10 +32,14 @@ export XDG_STATE_HOME=$work/state LC_ALL=C.UTF-8 TZ=UTC
 
 # The class table, as the window shows it (the hand-worked figures of FixtureStore.h).
 expected_table='[
- ["Μαθητής", "Άρχισε", "Τελείωσε", "Τελευταία μέρα", "Σωστά με την πρώτη %", "Πολύ μεγάλο πηλίκο", "Πολύ μικρό πηλίκο", "Λάθη γινομένου", "Λάθη διαφοράς", "Βοήθεια", "Πίσω", "Διάμεσος χρόνος (δευτ.)"],
- ["Άννα Παππά", "3", "2", "2026-12-15", "33", "1", "1", "1", "2", "1", "2", "50"],
- ["Βασίλης Νίκου", "3", "3", "2026-12-21", "83", "2", "0", "0", "0", "0", "2", "30"],
- ["Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", ""]]'
+ ["Μαθητής", "Άρχισε", "Τελείωσε", "Τελευταία μέρα", "Σωστά με την πρώτη %", "Πολύ μεγάλο πηλίκο", "Πολύ μικρό πηλίκο", "Λάθος 0 στο πηλίκο", "Λάθη γινομένου", "Λάθη διαφοράς", "Βοήθεια", "Πίσω", "Διάμεσος χρόνος (δευτ.)"],
+ ["Άννα Παππά", "3", "2", "2026-12-15", "33", "1", "1", "1", "1", "2", "1", "2", "50"],
+ ["Βασίλης Νίκου", "3", "3", "2026-12-21", "83", "2", "0", "0", "0", "0", "0", "2", "30"],
+ ["Γιώργος Κ.", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "0", ""],
+ [],
+ ["«Σωστά με την πρώτη %» και «Διάμεσος χρόνος (δευτ.)»: μόνο οι ασκήσεις που τελείωσαν."],
+ ["Τα λάθη, «Βοήθεια» και «Πίσω»: όλες οι ασκήσεις που άρχισαν, και όσες δεν τελείωσαν."],
+ ["«Λάθος 0 στο πηλίκο»: ένα 0 στο πηλίκο εκεί που ο διαιρέτης χωρούσε, που το πρόγραμμα δεν δέχτηκε."]]'
 check_csv() { # FILE EXPECTED_JSON
     python3 - "$1" "$2" <<'PY' || fail "the CSV file $1 is not the class table"
 import csv, json, sys
@@ -86,9 +90,11 @@ table = pages[0]
 def row(name):
     line = next(l for l in table.splitlines() if l.strip().startswith(name))
     return line[len(line) - len(line.lstrip()) + len(name):].split()
-assert row('Άννα Παππά') == ['3', '2', '15/12/2026', '33', '1', '1', '1', '2', '1', '2', '50'], row('Άννα Παππά')
-assert row('Βασίλης Νίκου') == ['3', '3', '21/12/2026', '83', '2', '0', '0', '0', '0', '2', '30'], row('Βασίλης Νίκου')
-assert row('Γιώργος Κ.') == ['0', '0', '0', '0', '0', '0', '0', '0'], row('Γιώργος Κ.')
+assert row('Άννα Παππά') == ['3', '2', '15/12/2026', '33', '1', '1', '1', '1', '2', '1', '2', '50'], row('Άννα Παππά')
+assert row('Βασίλης Νίκου') == ['3', '3', '21/12/2026', '83', '2', '0', '0', '0', '0', '0', '2', '30'], row('Βασίλης Νίκου')
+assert row('Γιώργος Κ.') == ['0'] * 9, row('Γιώργος Κ.')
+# What the figures count, said under the table.
+assert 'μόνο οι ασκήσεις που τελείωσαν' in table and 'και όσες δεν τελείωσαν' in table, table
 charts = '\f'.join(pages[1:])
 for name in ('Άννα Παππά', 'Βασίλης Νίκου', 'Γιώργος Κ.'):
     n = charts.count('Πρόοδος: ' + name)
@@ -127,6 +133,37 @@ assert count(sys.argv[1], blue, 0.49, 0.97) > 20, 'no exercises line for Βασ�
 # Page 3: Γιώργος, who did nothing: no line, no bars.
 assert count(sys.argv[2], red, 0, 0.49) < swatch and count(sys.argv[2], blue, 0, 0.49) < swatch
 PY
+
+# The parents' page of one pupil: one A4 page upright, the font embedded, her
+# figures and skills in words, and the note the teacher keeps in the settings.
+anna_id=$(python3 -c 'import sqlite3, sys
+print(sqlite3.connect(sys.argv[1]).execute("SELECT id FROM pupil WHERE name = ?", ("Άννα Παππά",)).fetchone()[0])' "$work/record.sqlite")
+mkdir -p "$XDG_CONFIG_HOME/velmora"
+printf '[notes]\n%s=Δουλεύει με επιμονή· να εξασκηθεί στην προπαίδεια.\n' "$anna_id" \
+    >"$XDG_CONFIG_HOME/velmora/velmora-teacher-notes.conf"
+"$teacher" --record "$work/record.sqlite" --class Δ2 --pupil 'Άννα Παππά' --sheet "$work/sheet.pdf" ||
+    fail "the parents' page was not written"
+pdfinfo "$work/sheet.pdf" >"$work/sheet-info"
+grep -q '^Pages: *1$' "$work/sheet-info" || fail "the parents' page is not one page"
+grep -Eq '^Page size: *(595|595.2[0-9]*) x (842|841.89) pts \(A4\)' "$work/sheet-info" ||
+    fail "the parents' page is not A4 upright: $(grep 'Page size' "$work/sheet-info")"
+pdffonts "$work/sheet.pdf" | awk 'NR > 2 && $0 ~ /DejaVu/ { found = 1; if ($(NF-4) != "yes") bad = 1 }
+    END { exit !(found && !bad) }' || fail "DejaVu Sans is not embedded in the parents' page"
+pdftotext "$work/sheet.pdf" "$work/sheet.txt"
+for text in 'Άννα Παππά' 'Τάξη Δ2, όλες οι μέρες' 'Άρχισε 3 ασκήσεις και τελείωσε 2.' \
+    'Τι δυσκολεύει' 'Ψηφίο πηλίκου, μονοψήφιος διαιρέτης' 'Σημείωση του δασκάλου' \
+    'Δουλεύει με επιμονή· να εξασκηθεί στην προπαίδεια.'; do
+    grep -qF "$text" "$work/sheet.txt" || fail "the parents' page lacks «$text»: $(cat "$work/sheet.txt")"
+done
+pdftoppm -r 30 -gray "$work/sheet.pdf" "$work/sheet"
+[ -s "$work/sheet-1.pgm" ] || fail "pdftoppm did not draw the parents' page"
+set +e
+"$teacher" --record "$work/record.sqlite" --class Δ2 --pupil 'Κανείς' --sheet "$work/none.pdf" 2>"$work/err"
+status=$?
+set -e
+[ "$status" -eq 2 ] && grep -q 'δεν έχει μαθητή με το όνομα «Κανείς»' "$work/err" ||
+    fail "an unknown pupil's page: status $status, $(cat "$work/err")"
+[ ! -e "$work/none.pdf" ] || fail "an unknown pupil's page was written"
 
 # What a script is told.
 "$teacher" --help | grep -q -- '--report ΑΡΧΕΙΟ.pdf' || fail "--help does not name --report"

@@ -30,7 +30,8 @@ more_than() { # colour WxH+X+Y count
 }
 csv_names() { python3 -c '
 import csv, sys
-print(",".join(r[0] for r in list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8-sig")))[1:]))' "$1"; }
+rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8-sig")))
+print(",".join(r[0] for r in rows[1:rows.index([])]))' "$1"; }
 # Waits for a window of this title to be shown.
 window() { # title seconds
     timeout "$2" xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
@@ -77,8 +78,9 @@ xdotool mousemove 50 180 click --repeat 2 --delay 80 1
 wait_for 10 "Άννα's chart" more_than '#ff7f0e' 1160x420+10+290 500
 [ "$(pixels '#d62728' 1160x420+10+290)" -gt 500 ] || fail "no too-large bar in Άννα's chart"
 
-# Her first exercise (84 : 7, the third row), replayed at four times the speed.
-xdotool mousemove 60 200 click --repeat 2 --delay 80 1
+# Her first exercise (84 : 7, the last row of her list, which has the keys),
+# chosen from the keyboard and replayed at four times the speed.
+xdotool key ctrl+End Return
 sleep 1
 # The quotient's place on the board: empty before the replay.
 board=300x40+455+230

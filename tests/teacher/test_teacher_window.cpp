@@ -12,6 +12,7 @@
 #include "RecordStore.h"
 #include "ReplayBoard.h"
 #include "ReplayPanel.h"
+#include "SkillsPanel.h"
 #include "TeacherStore.h"
 #include "TeacherWindow.h"
 #include "WeeklyChart.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -30,12 +32,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -213,6 +218,264 @@ private Q_SLOTS:
         QCOMPARE(shownDifferences(replay.board()), differences);
     }
 
+    // Άννα's three exercises narrowed by the filters above her list, and sorted
+    // by any column.
+    void pupilsListFilteredAndSorted_data() {
+        QTest::addColumn<int>("mistake");
+        QTest::addColumn<bool>("unfinished");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<int>("longer");
+        QTest::addColumn<QStringList>("pairs");
+        QTest::newRow("all, newest first")
+            << 0 << false << false << 0 << QStringList{"96 : 4", "1881 : 209", "84 : 7"};
+        QTest::newRow("with some mistake")
+            << 1 << false << false << 0 << QStringList{"96 : 4", "1881 : 209", "84 : 7"};
+        QTest::newRow("too large") << 2 << false << false << 0 << QStringList{"84 : 7"};
+        QTest::newRow("too small") << 3 << false << false << 0 << QStringList{"1881 : 209"};
+        QTest::newRow("a refused 0") << 4 << false << false << 0 << QStringList{"96 : 4"};
+        QTest::newRow("product") << 5 << false << false << 0 << QStringList{"84 : 7"};
+        QTest::newRow("difference") << 6 << false << false << 0 << QStringList{"1881 : 209"};
+        QTest::newRow("unfinished") << 0 << true << false << 0 << QStringList{"96 : 4"};
+        QTest::newRow("with Help") << 0 << false << true << 0 << QStringList{"84 : 7"};
+        QTest::newRow("longer than 45 s") << 0 << false << false << 45 << QStringList{"1881 : 209"};
+        QTest::newRow("longer than 30 s, a mistake")
+            << 1 << false << false << 30 << QStringList{"1881 : 209", "84 : 7"};
+        QTest::newRow("nothing") << 3 << true << false << 0 << QStringList{};
+    }
+    void pupilsListFilteredAndSorted() {
+        QFETCH(int, mistake);
+        QFETCH(bool, unfinished);
+        QFETCH(bool, help);
+        QFETCH(int, longer);
+        QFETCH(QStringList, pairs);
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        activateRow(window.classTable(), 0);
+        window.mistakeFilter()->setCurrentIndex(mistake);
+        window.unfinishedFilter()->setChecked(unfinished);
+        window.helpFilter()->setChecked(help);
+        window.lengthFilter()->setValue(longer);
+        const auto shown = [&] {
+            QStringList out;
+            QAbstractItemModel* m = window.exerciseTable()->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                out << m->index(r, PupilExercisesModel::Pair).data().toString();
+            return out;
+        };
+        QCOMPARE(shown(), pairs);
+        // Sorted by the time taken, then by the pair, each both ways.
+        if (pairs.size() == 3 && mistake == 0) {
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Time);
+            QCOMPARE(shown(), (QStringList{"96 : 4", "84 : 7", "1881 : 209"}));
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Time);
+            QCOMPARE(shown(), (QStringList{"1881 : 209", "84 : 7", "96 : 4"}));
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Pair);
+            QCOMPARE(shown(), (QStringList{"84 : 7", "96 : 4", "1881 : 209"}));
+            clickHeader(window.exerciseTable(), PupilExercisesModel::Mistakes);
+            // 96 : 4 one mistake, 84 : 7 two, 1881 : 209 three.
+            QCOMPARE(shown(), (QStringList{"96 : 4", "84 : 7", "1881 : 209"}));
+            // The replay opens the row under the cursor, whatever the order.
+            activateRow(window.exerciseTable(), 0);
+            QCOMPARE(window.replay().board().record().dividend, 96);
+        }
+    }
+
+    // Two periods side by side: all days against 1 to 7 December, each figure
+    // with its change, in the class table and the pupil's view.
+    void twoPeriodsSideBySide() {
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.compareFromDay()->setDate(QDate(2026, 12, 1));
+        window.compareToDay()->setDate(QDate(2026, 12, 7));
+        window.compareChoice()->setChecked(true);
+        const auto cell = [&](int row, int column) {
+            return window.classModel().index(row, column).data().toString();
+        };
+        QCOMPARE(cell(0, ClassTableModel::Name), QStringLiteral("Άννα Παππά"));
+        QCOMPARE(cell(0, ClassTableModel::Begun), QStringLiteral("3 (+2)"));
+        QCOMPARE(cell(0, ClassTableModel::RightFirstTime), QStringLiteral("33 (−17)"));
+        QCOMPARE(cell(0, ClassTableModel::TooLarge), QStringLiteral("1 (0)"));
+        QCOMPARE(cell(1, ClassTableModel::MedianTime), QStringLiteral("30 (+10)"));
+        // No share in either period: no change to show.
+        QCOMPARE(cell(2, ClassTableModel::RightFirstTime), QString());
+        QCOMPARE(
+            window.classModel().index(0, ClassTableModel::Begun).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("από 01/12/2026 έως 07/12/2026: 1"));
+        activateRow(window.classTable(), 0);
+        const QString said = window.pupilComparisonLabel()->text();
+        QVERIFY2(said.contains(QStringLiteral("Άρχισε 1 → 3")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Σωστά με την πρώτη % 50 → 33")), qPrintable(said));
+        QVERIFY(window.pupilSkills().table()->columnCount() == 4);
+        // Unticked, the figures are the period's alone.
+        window.compareChoice()->setChecked(false);
+        QCOMPARE(cell(0, ClassTableModel::Begun), QStringLiteral("3"));
+        QVERIFY(window.pupilComparisonLabel()->isHidden());
+    }
+
+    // New exercises show by themselves, but not while the teacher is at the
+    // keys; F5 reads them at once.
+    void refreshesByItselfAndWithF5() {
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.setRefreshInterval(3600000); // the test calls what the timer calls
+        QVERIFY(!window.refreshIfChanged());
+        const auto annasBegun = [&] {
+            for (const PupilSummary& row : window.classModel().rows())
+                if (row.name == QStringLiteral("Άννα Παππά"))
+                    return row.begun;
+            return -1;
+        };
+        QCOMPARE(annasBegun(), 3);
+        const auto another = [&] {
+            const ExerciseRecord r = fixture::exercise(
+                QStringLiteral("Δ2"), QStringLiteral("Άννα Παππά"), QDate::currentDate(), 0, 50, 5,
+                true, 20, {{1, 1, 1}, {2, 0, 0}}, 0, 0, 0, 0, 0, 0);
+            return record->writeExercise(r) == RecordStore::Written::Written;
+        };
+        QVERIFY(another());
+        QVERIFY(window.refreshIfChanged());
+        QCOMPARE(annasBegun(), 4);
+        // The teacher presses a key: nothing moves under their hands for a while.
+        QVERIFY(another());
+        QTest::keyClick(window.classTable(), Qt::Key_Down);
+        QVERIFY(window.teacherBusy());
+        QVERIFY(!window.refreshIfChanged());
+        QCOMPARE(annasBegun(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.teacherBusy(), 10000);
+        QVERIFY(window.refreshIfChanged());
+        QCOMPARE(annasBegun(), 5);
+        QVERIFY(another());
+        QTest::keyClick(window.classTable(), Qt::Key_F5);
+        QCOMPARE(annasBegun(), 6);
+    }
+
+    // Every menu from the keyboard: F10 and Alt alone open the first and close
+    // it again; Alt and a menu's letter opens that one, on a Latin layout's
+    // key as on the Greek letter's.
+    void menusFromTheKeyboard_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("F10") << "F10"
+                             << "&Αρχείο";
+        QTest::newRow("Alt alone") << "Alt"
+                                   << "&Αρχείο";
+        QTest::newRow("Alt and A") << "Alt+A"
+                                   << "&Αρχείο";
+        QTest::newRow("Alt and M") << "Alt+M"
+                                   << "&Μαθητές";
+    }
+    void menusFromTheKeyboard() {
+        QFETCH(QString, keys);
+        QFETCH(QString, menu);
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+        const auto press = [&] {
+            if (keys == QLatin1String("F10")) {
+                QTest::keyClick(target, Qt::Key_F10);
+            } else if (keys == QLatin1String("Alt")) {
+                QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyRelease(target, Qt::Key_Alt);
+            } else {
+                QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyClick(target, keys.back().toLatin1(), Qt::AltModifier);
+                QTest::keyRelease(target, Qt::Key_Alt);
+            }
+        };
+        press();
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(open);
+        QCOMPARE(open->title(), menu);
+        if (keys == QLatin1String("F10")) {
+            // F10 again, on the open menu, closes it.
+            QTest::keyClick(open, Qt::Key_F10);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        }
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    // The replay goes to the first mistake and to each pause three times the
+    // pupil's own median for its kind of step, both marked on its time line;
+    // an unfinished exercise says the pupil left it, and when.
+    void replayJumpsAndSaysWhenLeft() {
+        ExerciseRecord e1 = fixture::exercises().first();
+        // E1's steps come every 1.5 s; the pupil waits 10 s more before the tenth.
+        for (int i = 9; i < e1.steps.size(); ++i)
+            e1.steps[i].ms += 10000;
+        ReplayPanel panel(nullptr);
+        panel.setPupilMedians({{int(StepRecord::Kind::Quotient), 1500},
+                               {int(StepRecord::Kind::Product), 1500},
+                               {int(StepRecord::Kind::Difference), 1500}});
+        panel.showExercise(e1);
+        QCOMPARE(panel.mistakeSteps(), (QList<int>{0, 6}));
+        QCOMPARE(panel.longPauses(), QList<int>{9});
+        QVERIFY(!panel.titleText().contains(QStringLiteral("δεν τελείωσε")));
+        panel.toFirstMistake();
+        QCOMPARE(panel.board().position(), 1);
+        panel.toNextPause();
+        QCOMPARE(panel.board().position(), 9);
+        const QString said = panel.timeline()->accessibleDescription();
+        QVERIFY2(said.contains(QStringLiteral("πρώτο λάθος στα 1,5 δευτ.")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("μεγάλη παύση 11,5 δευτ.")), qPrintable(said));
+        // Without the pupil's medians, no pause is called long.
+        panel.setPupilMedians({});
+        QVERIFY(panel.longPauses().isEmpty());
+
+        // E3, 96 : 4, left after 30 s.
+        const ExerciseRecord left = fixture::exercises().at(2);
+        QVERIFY(!left.finished);
+        panel.showExercise(left);
+        QVERIFY2(
+            panel.titleText().contains(
+                QStringLiteral(
+                    "δεν τελείωσε: ο μαθητής την άφησε στις %1, μετά από 30 δευτερόλεπτα")
+                    .arg(left.endedAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")))),
+            qPrintable(panel.titleText()));
+    }
+
+    // The pupil's and the class's skills, from the fixture's steps: E1 (84 : 7,
+    // 2 too large at 8 : 7, then 5 for 1 × 7) and E3 (a 0 refused at 9 : 4) are
+    // read; E2's steps, written without its product and difference, are not.
+    void skillsOfThePupilAndTheClass() {
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        activateRow(window.classTable(), 0);
+        const QString pupil = window.pupilSkills().sentencesText();
+        QVERIFY2(pupil.contains(QStringLiteral("Κανένα λάθος δεν επαναλαμβάνεται")),
+                 qPrintable(pupil));
+        QVERIFY2(pupil.contains(QStringLiteral("1 άσκηση με βήματα που δε διαβάζονται δε "
+                                               "μετρήθηκε")),
+                 qPrintable(pupil));
+        QStringList rows;
+        QTableWidget* table = window.pupilSkills().table();
+        for (int r = 0; r < table->rowCount(); ++r)
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(table->item(r, 0)->text(), table->item(r, 1)->text(),
+                             table->item(r, 2)->text());
+        QCOMPARE(rows.value(0), QStringLiteral("Ψηφίο πηλίκου, μονοψήφιος διαιρέτης 50 2"));
+        QVERIFY2(rows.contains(QStringLiteral("Τα πρώτα ψηφία του διαιρετέου 0 1")),
+                 qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains(QStringLiteral("Προπαίδεια του 1 0 1")), qPrintable(rows.join('|')));
+        // The class: Ζωή of Ε1 is not in it; Βασίλης's steps are not readable.
+        QVERIFY(window.classSkills().table()->rowCount() >= table->rowCount());
+        QVERIFY(window.classSkills().sentencesText().contains(QStringLiteral("δε μετρήθηκαν")));
+        // Another period: nothing.
+        window.periodChoice()->setCurrentIndex(3);
+        window.fromDay()->setDate(QDate(2026, 11, 1));
+        window.toDay()->setDate(QDate(2026, 11, 7));
+        QCOMPARE(window.classSkills().table()->rowCount(), 0);
+        QVERIFY(window.classSkills().sentencesText().contains(QStringLiteral("Καμία άσκηση")));
+    }
+
     // At its least height, a chart of a term's weeks (their labels upright)
     // keeps both axes' titles whole: Qt Charts cuts a title longer than its
     // axis to "…".
@@ -269,7 +532,7 @@ private Q_SLOTS:
                                     "s.exercise_id WHERE e.pupil_id = ?"));
         left.addBindValue(anna);
         QVERIFY(left.exec() && left.next());
-        QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 19 : 0);
+        QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 20 : 0);
     }
 
     // The Pupils menu as a teacher works it: the names typed into the program's
@@ -376,7 +639,7 @@ private Q_SLOTS:
                                      "s.exercise_id WHERE e.pupil_id = ?"));
         steps.addBindValue(anna);
         QVERIFY(steps.exec() && steps.next());
-        QCOMPARE(steps.value(0).toInt(), expected.size() == 2 ? 0 : 19);
+        QCOMPARE(steps.value(0).toInt(), expected.size() == 2 ? 0 : 20);
     }
 
     // One pupil's records, every step of theirs and nothing of another's, to the
