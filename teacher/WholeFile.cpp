@@ -47,9 +47,11 @@ QString reasonOf(int error) {
     }
 }
 
-bool failed(Failure* failure, int error) {
+bool failed(Failure* failure, int error, bool device = false) {
     if (failure) {
-        failure->reason = reasonOf(error);
+        failure->reason = device && error == ENOSPC
+                              ? QStringLiteral("δεν χωρά, η συσκευή είναι γεμάτη")
+                              : reasonOf(error);
         failure->detail = QString::fromLocal8Bit(std::strerror(error));
     }
     return false;
@@ -76,17 +78,17 @@ bool writeAll(int fd, const QByteArray& bytes) {
 bool writeInPlace(const QByteArray& path, const QByteArray& bytes, Failure* failure) {
     const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return failed(failure, errno);
+        return failed(failure, errno, true);
     const int flags = fcntl(fd, F_GETFL);
     if (flags != -1)
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!writeAll(fd, bytes)) {
         const int error = errno;
         ::close(fd);
-        return failed(failure, error);
+        return failed(failure, error, true);
     }
     if (::close(fd) != 0)
-        return failed(failure, errno);
+        return failed(failure, errno, true);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Every file velmora-teacher writes from the command line (--csv, --report) is
+# Every file velmora-teacher writes from the command line (--csv, --report,
+# --sheet) is
 # written whole or said: on a full file system (a small tmpfs the test mounts
 # itself), one with a few KiB left, over an older file on a full disk, in a
 # read-only folder, in a missing folder, into a folder, into a full device and
@@ -32,6 +33,14 @@ export XDG_STATE_HOME=$work/state LC_ALL=C.UTF-8 TZ=UTC
 # The whole files, written where there is room, to compare with.
 "$teacher" --record "$work/record.sqlite" --class Δ2 --csv "$work/whole.csv" || exit 1
 "$teacher" --record "$work/record.sqlite" --class Δ2 --report "$work/whole.pdf" || exit 1
+"$teacher" --record "$work/record.sqlite" --class Δ2 --pupil "Άννα Παππά" \
+    --sheet "$work/whole-sheet.pdf" || exit 1
+# The options that name the file, and what else the option needs.
+with() { # option
+    case "$1" in
+    --sheet) echo --pupil; echo "Άννα Παππά" ;;
+    esac
+}
 
 # A tmpfs of its own; answers false where this test may not mount.
 small_disk() { # folder KiB
@@ -52,8 +61,14 @@ skipped=()
 # One run: the option (--csv, --report), the target, and what must hold.
 run() { # description option target expect(fails|writes|either)
     local what=$1 option=$2 target=$3 expect=$4 status whole
-    [ "$option" = --csv ] && whole=$work/whole.csv || whole=$work/whole.pdf
-    "$teacher" --record "$work/record.sqlite" --class Δ2 "$option" "$target" \
+    case "$option" in
+    --csv) whole=$work/whole.csv ;;
+    --report) whole=$work/whole.pdf ;;
+    --sheet) whole=$work/whole-sheet.pdf ;;
+    esac
+    local extra
+    mapfile -t extra < <(with "$option")
+    "$teacher" --record "$work/record.sqlite" --class Δ2 "${extra[@]}" "$option" "$target" \
         >"$work/out" 2>"$work/err" </dev/null
     status=$?
     ran=$((ran + 1))
@@ -103,9 +118,10 @@ written_whole() { # description target
     same_as_whole "$2" || failures+=("$1: the file written is not whole")
 }
 
-for option in --csv --report; do
+for option in --csv --report --sheet; do
     ext=${option#--}
     [ "$ext" = report ] && ext=pdf
+    [ "$ext" = sheet ] && ext=sheet.pdf
 
     # A full file system: nothing at all left.
     disk=$work/full-$ext
@@ -188,8 +204,9 @@ for option in --csv --report; do
     wait $reader
     same_as_whole "$work/piped.$ext" || failures+=("a FIFO with a reader, $option: not whole")
     [ -p "$devices/pipe" ] || failures+=("a FIFO with a reader, $option: no longer a FIFO")
+    mapfile -t extra < <(with "$option")
     timeout 20 bash -c 'exec "$@"' _ "$teacher" --record "$work/record.sqlite" --class Δ2 \
-        "$option" "$devices/pipe" 2>"$work/err"
+        "${extra[@]}" "$option" "$devices/pipe" 2>"$work/err"
     status=$?
     ran=$((ran + 1))
     if [ $status -ne 1 ]; then
