@@ -131,11 +131,17 @@ namespace {
 // (ALSA's "| command" sinks among them) still end on a broken pipe as they expect.
 void brokenPipe(int) {}
 
+// Standard output was closed when the program started: an answer printed there
+// reaches nobody, though /dev/null now holds its place.
+bool outputClosed = false;
+
 } // namespace
 
 void KeepStandardStreamsSafe() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            if (fd == STDOUT_FILENO)
+                outputClosed = true;
             const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
             if (opened >= 0 && opened != fd) {
                 dup2(opened, fd);
@@ -180,6 +186,8 @@ void QuietQtMessages() {
 }
 
 bool PrintText(std::FILE* stream, const QString& text) {
+    if (stream == stdout && outputClosed)
+        return false;
     errno = 0;
     const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
     return std::fflush(stream) == 0 && written && !std::ferror(stream);

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,11 +148,8 @@ bool write(const QString& path, const QByteArray& bytes, Failure* failure) {
         return false;
     }
     // Through a link, the file it names is replaced and the link stays.
-    QByteArray target = native;
-    if (char* real = ::realpath(native.constData(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QByteArray target = real.isEmpty() ? native : QFile::encodeName(real);
     return replaceWhole(target, status.st_mode & 07777, bytes, failure);
 }
 
