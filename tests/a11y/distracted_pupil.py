@@ -13,6 +13,7 @@ Run inside a private D-Bus session under an X server; see test_accessibility.sh.
 """
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -55,9 +56,7 @@ def main():
     pyatspi.Registry.registerKeystrokeListener(
         keystroke, mask=pyatspi.allModifiers(),
         kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT), synchronous=True)
-    # Its messages to a file: a pipe read only at the end would fill and stop it.
-    messages = tempfile.TemporaryFile(mode="w+")
-    tutor = subprocess.Popen([program], stderr=messages, text=True)
+    tutor = subprocess.Popen([program])
     try:
         app = None
 
@@ -149,11 +148,7 @@ def main():
     finally:
         tutor.kill()
         tutor.wait()
-        messages.seek(0)
-        errors = messages.read()
-        late = errors.count("keyEventError")
-        print("the bus's answers that came too late: %d" % late, flush=True)
-
+        shutil.rmtree(work, ignore_errors=True)
 
 main()
 finish()
