@@ -63,8 +63,10 @@ void ClassRecordListener::keepSoFar() {
         return;
     // A copy that shares the steps' list until the next step is added.
     ExerciseRecord soFar = *current;
-    soFar.endedAt = QDateTime::currentDateTimeUtc();
-    soFar.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    // From the steady clock already read: no second clock on the pupil's key.
+    const qint64 elapsed = clock.elapsed();
+    soFar.endedAt = soFar.startedAt.addMSecs(elapsed);
+    soFar.seconds = static_cast<double>(elapsed) / 1000.0;
     keep(soFar);
 }
 

@@ -222,6 +222,8 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
         QStringLiteral("δέχεται τα ψηφία από όλο το πληκτρολόγιο, χωρίς Num Lock"));
     const QCommandLineOption onScreenKeypad(QStringLiteral("on-screen-keypad"),
                                             QStringLiteral("ανοίγει πληκτρολόγιο στην οθόνη"));
+    const QCommandLineOption highContrast(QStringLiteral("high-contrast"),
+                                          QStringLiteral("γράφει τα κείμενα με υψηλή αντίθεση"));
     const QCommandLineOption record(
         QStringLiteral("record"),
         QStringLiteral("κρατά το αρχείο της τάξης στο αρχείο SQLite ΑΡΧΕΙΟ"),
@@ -242,9 +244,9 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
         QStringLiteral("δείχνει, χωρίς παράθυρο, τι περιμένει να σταλεί στο αρχείο της τάξης"));
     const QCommandLineOption send(QStringLiteral("send"),
                                   QStringLiteral("με το --outbox: το στέλνει τώρα"));
-    const QList<QCommandLineOption> shown = {help,   version,       allDigitKeys, onScreenKeypad,
-                                             record, recordService, pupilClass,   pupil,
-                                             outbox, send};
+    const QList<QCommandLineOption> shown = {help,         version, allDigitKeys,  onScreenKeypad,
+                                             highContrast, record,  recordService, pupilClass,
+                                             pupil,        outbox,  send};
     QCommandLineParser parser;
     for (const QCommandLineOption& option : shown)
         parser.addOption(option);
@@ -258,6 +260,7 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
         return PrintAnswer(program, VersionText(program), QStringLiteral("η έκδοση"));
     choices.allDigitKeys = parser.isSet(allDigitKeys);
     choices.onScreenKeypad = parser.isSet(onScreenKeypad);
+    choices.highContrast = parser.isSet(highContrast);
     choices.record.recordFile = parser.value(record);
     choices.record.recordService = parser.value(recordService);
     choices.record.className = parser.value(pupilClass);

@@ -16,6 +16,7 @@ class QCommandLineParser;
 struct StartChoices {
     bool allDigitKeys = false;   // --all-digit-keys
     bool onScreenKeypad = false; // --on-screen-keypad
+    bool highContrast = false;   // --high-contrast
     RecordOptions record;        // --record, --record-service, --class, --pupil
     bool outbox = false;         // --outbox: what waits, printed without a window
     bool sendOutbox = false;     // --outbox --send: and sent now

@@ -318,8 +318,13 @@ void MainWindow::createMenus() {
 
     // Beside the lesson, for pupils without a keypad or without keys at all.
     options->addSeparator();
+    // For low vision; before the two ways to answer, which stay the menu's last.
+    ui.MnuHighContrastItem = options->addAction(QStringLiteral("Υψηλή αντίθεση"));
     ui.MnuAllDigitKeysItem = options->addAction(QStringLiteral("Ψηφία από όλο το πληκτρολόγιο"));
     ui.MnuOnScreenKeypadItem = options->addAction(QStringLiteral("Πληκτρολόγιο στην οθόνη"));
+    ui.MnuHighContrastItem->setCheckable(true);
+    connect(ui.MnuHighContrastItem, &QAction::toggled, this,
+            [this](bool on) { chooseHighContrast(on); });
     ui.MnuAllDigitKeysItem->setCheckable(true);
     ui.MnuOnScreenKeypadItem->setCheckable(true);
     connect(ui.MnuOnScreenKeypadItem, &QAction::toggled, this, [this](bool on) {
@@ -642,8 +647,8 @@ QString spokenItem(const QAction* item) {
     QString text = item->text();
     text.remove(QLatin1Char('&'));
     if (item->isCheckable())
-        text += item->isChecked() ? QStringLiteral(", επιλεγμένο")
-                                  : QStringLiteral(", μη επιλεγμένο");
+        text +=
+            item->isChecked() ? QStringLiteral(", επιλεγμένο") : QStringLiteral(", μη επιλεγμένο");
     return text;
 }
 } // namespace
@@ -686,6 +691,18 @@ void MainWindow::tellMenusReached() {
 
 void MainWindow::chooseAllDigitKeys(bool on) {
     ui.MnuAllDigitKeysItem->setChecked(on);
+}
+
+void MainWindow::chooseHighContrast(bool on) {
+    if (ui.MnuHighContrastItem->isChecked() != on)
+        ui.MnuHighContrastItem->setChecked(on); // comes back here through toggled
+    if (highContrast() == on)
+        return;
+    setHighContrast(on);
+    applyContrast(*this);
+    if (boardElements->Lbl_meriko.isMade())
+        for (int i = boardElements->Lbl_meriko.first; i <= boardElements->Lbl_meriko.last; ++i)
+            underline(boardElements->Lbl_meriko(i), on);
 }
 
 void MainWindow::chooseOnScreenKeypad(bool on) {

@@ -77,6 +77,8 @@ public:
     // The two choices beside the lesson, also given on the command line.
     void chooseAllDigitKeys(bool on);
     void chooseOnScreenKeypad(bool on);
+    // Every text at 7:1 or more, the products underlined; off, today's colours.
+    void chooseHighContrast(bool on);
     OnScreenKeypad& onScreenKeypad();
     KeyHint& keyHint();
     // What the on-screen keypad must not cover where it can help it, on the screen.

@@ -22,6 +22,7 @@ struct SetupElements {
     QAction* MnuSpeedFastItem = nullptr;
     QAction* MnuAllDigitKeysItem = nullptr;
     QAction* MnuOnScreenKeypadItem = nullptr;
+    QAction* MnuHighContrastItem = nullptr;
     QAction* MnuInfoAutorItem = nullptr;
 
     QPlainTextEdit* Txt_info1 = nullptr;

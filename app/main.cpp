@@ -67,7 +67,10 @@ int main(int argc, char* argv[]) {
             record.setPupil(who.chosenName());
     }
     SoundFeedback feedback;
+    // Before the window is made, so every element is made in its colours.
+    setHighContrast(choices.highContrast);
     MainWindow window(feedback);
+    window.chooseHighContrast(choices.highContrast);
     record.listenTo(window.engine());
     window.greetPupil(record.pupil());
     record.quitOnTerminate();

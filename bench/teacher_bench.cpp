@@ -4,7 +4,7 @@
 // each the median of several runs, on the store named.
 //   teacher_bench --sqlite FILE | --postgres CONNECTION  [--runs N]
 // Goals: the class table under 1 s, a pupil's chart under 0.3 s, the replay's
-// start under 0.2 s.
+// start under 0.2 s, the class's skills over a year under 1 s.
 #include "RecordStore.h"
 #include "ReplayBoard.h"
 #include "TeacherStore.h"
@@ -95,6 +95,17 @@ int main(int argc, char* argv[]) {
         replay.grab();
         steps = replay.stepCount();
     });
+    // The class's skills over the year up to its last exercise.
+    QDate lastDay;
+    for (const PupilSummary& row : table)
+        lastDay = std::max(lastDay, row.lastDay);
+    const Period year{lastDay.addYears(-1).addDays(1), lastDay};
+    int skillTries = 0;
+    const double skillsMs = medianMs(runs, [&] {
+        skillTries = 0;
+        for (const skills::Tally::Share& s : store.skills(pupilClass, QString(), year).shares())
+            skillTries += s.tries;
+    });
     bool ended = false;
     QObject::connect(&replay, &ReplayBoard::exerciseEnded, [&ended] { ended = true; });
     replay.seek(replay.stepCount());
@@ -108,6 +119,8 @@ int main(int argc, char* argv[]) {
     std::printf("  class table, all days        %8.1f ms  (goal < 1000)\n", tableMs);
     std::printf("  a pupil's chart (%4d ex.)    %8.1f ms  (goal < 300)\n", busiest.begun, chartMs);
     std::printf("  a pupil's exercises list     %8.1f ms\n", exercisesMs);
+    std::printf("  the class's skills, a year   %8.1f ms  (goal < 1000; %d tries)\n", skillsMs,
+                skillTries);
     std::printf("  replay start (%2d steps)      %8.1f ms  (goal < 200)%s\n", steps, replayMs,
                 ended ? "" : "  THE REPLAY DID NOT REACH THE END");
     return ended ? 0 : 1;

@@ -193,6 +193,9 @@ void Board::createGridDigits() {
             LabelLook product;
             product.text = Colour::Red;
             QLabel* productCell = makeLabel(&form, "1", cell(left, productTop(r)), product);
+            // Told from the quotient's green by more than colour, with high contrast.
+            if (highContrast())
+                underline(*productCell, true);
             productCell->stackUnder(&Lin_afairo(1));
             Lbl_meriko.set(cellIndex(r, c), productCell);
             LabelLook difference;

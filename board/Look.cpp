@@ -88,9 +88,85 @@ void setTwipsWidth(QWidget& widget, int width) {
     setTwipsGeometry(widget, r.x(), r.y(), width, r.height());
 }
 
+namespace {
+bool highContrastOn = false;
+
+// Each colour the texts are drawn in, and the one drawn with high contrast: all
+// of them 7:1 or more against the window's grey (#EFEFEF) and the white of the
+// highlighted step.
+struct ContrastPair {
+    QRgb normal;
+    QRgb high;
+};
+QList<ContrastPair> contrastPairs() {
+    // No high colour is a normal one, so each is told back; maroon is dark enough.
+    return {{qRgb(0xFF, 0x00, 0x00), qRgb(0x8B, 0x00, 0x00)},
+            {qRgb(0xC0, 0x00, 0x00), qRgb(0x7A, 0x00, 0x00)},
+            {qRgb(0x00, 0x00, 0xFF), qRgb(0x00, 0x00, 0x8B)},
+            {qRgb(0xC0, 0x00, 0xC0), qRgb(0x60, 0x00, 0x60)},
+            {qRgb(0x00, 0x80, 0x00), qRgb(0x00, 0x4A, 0x00)},
+            {qRgb(0x00, 0x40, 0x00), qRgb(0x00, 0x30, 0x00)},
+            {QApplication::palette().color(QPalette::Highlight).rgb(), qRgb(0x00, 0x00, 0x90)}};
+}
+} // namespace
+
+void setHighContrast(bool on) {
+    highContrastOn = on;
+}
+
+bool highContrast() {
+    return highContrastOn;
+}
+
+QColor highContrastOf(const QColor& normal) {
+    for (const ContrastPair& pair : contrastPairs())
+        if (normal.rgb() == pair.normal && normal.alpha() == 255)
+            return QColor::fromRgb(pair.high);
+    return normal;
+}
+
+QColor normalContrastOf(const QColor& high) {
+    for (const ContrastPair& pair : contrastPairs())
+        if (high.rgb() == pair.high && high.alpha() == 255)
+            return QColor::fromRgb(pair.normal);
+    return high;
+}
+
+void applyContrast(QWidget& root) {
+    QList<QWidget*> widgets = root.findChildren<QWidget*>();
+    widgets.prepend(&root);
+    for (QWidget* widget : std::as_const(widgets)) {
+        if (!widget->testAttribute(Qt::WA_SetPalette))
+            continue;
+        QPalette palette = widget->palette();
+        bool changed = false;
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            const QColor was = palette.color(role);
+            const QColor now = highContrastOn ? highContrastOf(was) : normalContrastOf(was);
+            if (now != was) {
+                palette.setColor(role, now);
+                changed = true;
+            }
+        }
+        if (changed)
+            widget->setPalette(palette);
+    }
+}
+
+void underline(QWidget& widget, bool on) {
+    QFont font = widget.font();
+    font.setUnderline(on);
+    widget.setFont(font);
+}
+
 QColor colour(quint32 value) {
-    if ((value & 0x80000000u) == 0)
-        return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    if ((value & 0x80000000u) == 0) {
+        const QColor rgb(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+        return highContrastOn ? highContrastOf(rgb) : rgb;
+    }
+    if (highContrastOn && value == SystemColour::Highlight)
+        return highContrastOf(QApplication::palette().color(QPalette::Highlight));
     const QPalette palette = QApplication::palette();
     switch (value) {
     case SystemColour::ScrollBar:

@@ -69,6 +69,19 @@ constexpr quint32 Green = 0x00008000;
 constexpr quint32 DarkGreen = 0x00004000;
 } // namespace Colour
 
+// High contrast, for low vision: every text colour of the board and the window
+// darkened to 7:1 or more against the window's grey, and the partial products
+// underlined, so that they are told from the quotient by more than their red.
+// Off by default; colour() takes it into account from the moment it is set.
+void setHighContrast(bool on);
+bool highContrast();
+// A colour as drawn with high contrast on, or back as drawn without it.
+QColor highContrastOf(const QColor& normal);
+QColor normalContrastOf(const QColor& high);
+// Every widget under root, root too, drawn in the chosen contrast from now on.
+void applyContrast(QWidget& root);
+void underline(QWidget& widget, bool on);
+
 // Fonts are sized in pixels at 96 dots per inch (12 pt is 16 px) so text keeps
 // to its cells whatever the desktop reports. DejaVu Sans Condensed has the Greek
 // letters and is narrow enough for each caption to fit the place the board gives it.

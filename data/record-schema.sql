@@ -1,6 +1,8 @@
 -- SPDX-License-Identifier: GPL-3.0-or-later
--- The class record, version 1: the same text makes the tables on SQLite and on
--- PostgreSQL. Every column is described in docs/record.md.
+-- The class record, version 2: the same text makes the tables on SQLite and on
+-- PostgreSQL. Every column is described in docs/record.md. A store of version 1
+-- is brought to version 2 by RecordStore::migrate (on a school's server by
+-- school-db-v2.sql).
 --
 -- Identifiers are UUIDs written as text, made by the program, so that a record
 -- kept in a machine's outbox keeps its key when it reaches the school's server
@@ -66,4 +68,19 @@ CREATE TABLE step (
 CREATE INDEX step_wrong_quotient ON step (exercise_id, place)
     WHERE kind = 'quotient' AND typed <> expected;
 
-INSERT INTO schema_version (version) VALUES (1);
+-- A removed pupil: the id, a key made from the class and the name with the
+-- store's secret, and the time; no name. An exercise begun before it is dropped
+-- and never makes the pupil again. The secret is written by the program.
+CREATE TABLE removed_pupil (
+    pupil_id text PRIMARY KEY,
+    pupil_key text NOT NULL,
+    removed_at timestamptz NOT NULL
+);
+
+CREATE INDEX removed_pupil_by_key ON removed_pupil (pupil_key, removed_at);
+
+CREATE TABLE velmora_secret (
+    secret text NOT NULL
+);
+
+INSERT INTO schema_version (version) VALUES (2);

@@ -1,22 +1,20 @@
 -- SPDX-License-Identifier: GPL-3.0-or-later
--- The class record on a school's PostgreSQL server: the tables (the same as
--- record-schema.sql makes, version 1) and two roles without login.
+-- The class record on a school's PostgreSQL server: the tables of version 1 (as
+-- record-schema.sql made them), then each later version's script in turn
+-- (school-db-v2.sql, ...), which a school with an older database runs alone.
+-- Run as the server's administrator, once, in a database of its own:
 --
 --   createdb velmora
 --   psql -d velmora -v ON_ERROR_STOP=1 -f school-db.sql
---   psql -d velmora -c "CREATE ROLE lab LOGIN PASSWORD '...' IN ROLE velmora_pupil"
---   psql -d velmora -c "CREATE ROLE teacher LOGIN PASSWORD '...' IN ROLE velmora_teacher"
+--   psql -d velmora -c "SELECT * FROM velmora_create_machine_logins('lab', 15)"
+--   psql -d velmora -c "CREATE ROLE maria LOGIN PASSWORD '...' IN ROLE velmora_teacher"
+--   psql -d velmora -c "INSERT INTO teacher_class VALUES ('maria', 'Δ2')"
+--   psql -d velmora -c "CREATE ROLE head LOGIN PASSWORD '...' IN ROLE velmora_admin"
 --
--- velmora_pupil, the pupils' machines: reads the class's names, adds exercises
---   with their steps, nothing else. It cannot read an exercise or a step, nor
---   change or delete anything. Adding pupils from the machines is off; the lines
---   at the end turn it on.
--- velmora_teacher: reads everything; adds, renames and removes pupils, and
---   removes exercises (a pupil's go with the pupil).
---
--- Run once in a database of its own; it stops, changing nothing, in a database
--- that has the tables already. The roles belong to the whole server: where they
--- exist (a second school database on one server), they are used as they are.
+-- What each role may do is said in school-db-v2.sql and in docs/record.md.
+-- It stops, changing nothing, in a database that has the tables already. The
+-- roles belong to the whole server: where they exist (a second school database
+-- on one server), they are used as they are.
 
 \set ON_ERROR_STOP on
 BEGIN;
@@ -92,20 +90,9 @@ CREATE INDEX step_wrong_quotient ON step (exercise_id, place)
 
 INSERT INTO schema_version (version) VALUES (1);
 
--- Nothing for anyone else; then each role its own.
 REVOKE ALL ON schema_version, pupil, exercise, step FROM PUBLIC;
-GRANT USAGE ON SCHEMA public TO velmora_pupil, velmora_teacher;
-
-GRANT SELECT ON schema_version TO velmora_pupil, velmora_teacher;
-GRANT SELECT (id, class, name) ON pupil TO velmora_pupil;
-GRANT INSERT ON exercise, step TO velmora_pupil;
-
-GRANT SELECT ON pupil, exercise, step TO velmora_teacher;
-GRANT INSERT, UPDATE, DELETE ON pupil TO velmora_teacher;
-GRANT DELETE ON exercise, step TO velmora_teacher;
 
 COMMIT;
 
--- To let the pupils' machines add names to a class (with add_pupils=true in the
--- machines' /etc/xdg/velmora/velmora.conf), run:
---   GRANT INSERT ON pupil TO velmora_pupil;
+-- Version 2: the rights, the checks, the functions the machines write through.
+\ir school-db-v2.sql

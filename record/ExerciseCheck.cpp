@@ -58,7 +58,7 @@ QString stepFault(const ExerciseRecord& r) {
     }
     if (quotients != r.quotientDigits || refusedProducts != r.refusedProductDigits ||
         refusedDifferences != r.refusedDifferenceDigits || backs != r.backs || helps != r.helps ||
-        r.tooLarge + r.tooSmall > wrongQuotients)
+        qint64(r.tooLarge) + r.tooSmall > wrongQuotients)
         return QStringLiteral("μετρήσεις που δεν ταιριάζουν με τα βήματα");
     return {};
 }

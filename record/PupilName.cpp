@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PupilName.h"
 
+#include <QCryptographicHash>
+
 PupilNameCheck checkPupilName(const QString& typed) {
     PupilNameCheck check;
-    const QString name = typed.trimmed();
+    const QString name = typed.trimmed().normalized(QString::NormalizationForm_C);
     if (name.isEmpty()) {
         check.reason = QStringLiteral("Γράψε ένα όνομα.");
         return check;
@@ -32,4 +34,15 @@ PupilNameCheck checkPupilName(const QString& typed) {
     }
     check.name = name;
     return check;
+}
+
+QString recordClassName(const QString& pupilClass) {
+    return pupilClass.normalized(QString::NormalizationForm_C);
+}
+
+QString pupilKey(const QString& secret, const QString& pupilClass, const QString& name) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash((secret + pupilClass + QLatin1Char('\n') + name).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex());
 }

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -31,6 +34,11 @@ QString driverText(const QSqlError& error) {
     QString text = error.databaseText().simplified();
     if (text.isEmpty())
         text = error.driverText().simplified();
+    // The server's own sentence, without where in its function it was said.
+    if (const qsizetype context = text.indexOf(QLatin1String(" CONTEXT: ")); context > 0)
+        text.truncate(context);
+    if (text.startsWith(QLatin1String("ERROR: ")))
+        text.remove(0, 7);
     if (text.endsWith(QLatin1String(" ()")))
         text.chop(3);
     while (text.endsWith(QLatin1Char('.')))
@@ -142,7 +150,12 @@ void RecordStore::close() {
     insertPupilQuery_.reset();
     insertExerciseQuery_.reset();
     insertStepQuery_.reset();
+    recordQuery_.reset();
+    removedQuery_.reset();
+    addPupilQuery_.reset();
     pupilIds_.clear();
+    serverFunctions_ = false;
+    secret_.clear();
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
@@ -384,12 +397,35 @@ bool RecordStore::prepareSchema() {
                         .arg(SchemaVersion));
     if (*version < SchemaVersion && !migrate(*version))
         return false;
+    if (isPostgres(db_) && !detectServerFunctions())
+        return fail(Failure::ForNow,
+                    QStringLiteral("Ο %1 δεν απαντά: %2.").arg(storeName_, error_));
     failure_ = Failure::None;
     error_.clear();
     return true;
 }
 
-bool RecordStore::execScript(const QString& script) {
+// A school's server made by school-db.sql has the machines write through its
+// functions; a PostgreSQL of one's own, made by this program, has none.
+bool RecordStore::detectServerFunctions() {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_proc p JOIN "
+                               "pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE "
+                               "n.nspname = 'public' AND p.proname = 'velmora_record_exercise'")) ||
+        !q.next()) {
+        note(q.lastError());
+        return false;
+    }
+    serverFunctions_ = q.value(0).toInt() > 0;
+    return true;
+}
+
+// The secret a new store's tombstones are keyed with, from the system's random source.
+static QString newSecret() {
+    return QUuid::createUuid().toString(QUuid::Id128) + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+bool RecordStore::execScript(const QString& script, const std::function<bool()>& alsoDo) {
     if (!db_.transaction()) {
         note(db_.lastError());
         return fail(Failure::ForThisRun, error_);
@@ -405,6 +441,11 @@ bool RecordStore::execScript(const QString& script) {
             return false;
         }
     }
+    if (alsoDo && !alsoDo()) {
+        db_.rollback();
+        failure_ = Failure::ForThisRun;
+        return false;
+    }
     if (!db_.commit()) {
         note(db_.lastError());
         return fail(Failure::ForThisRun, error_);
@@ -416,7 +457,7 @@ bool RecordStore::createSchema() {
     QFile file(QStringLiteral(":/record/record-schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         return fail(Failure::ForThisRun, QStringLiteral("Λείπει το σχήμα του αρχείου."));
-    if (execScript(QString::fromUtf8(file.readAll())))
+    if (execScript(QString::fromUtf8(file.readAll()), [this] { return insertSecret(); }))
         return true;
     error_ = QStringLiteral("Οι πίνακες του αρχείου δεν μπορούν να γίνουν στην αποθήκη %1: %2.")
                  .arg(storeName_, error_);
@@ -424,9 +465,20 @@ bool RecordStore::createSchema() {
 }
 
 bool RecordStore::migrate(int from) {
-    // The statements that bring version n to n + 1, at index n - 1. Version 1 is
-    // the first; a later one adds its step here and in record-schema.sql.
-    static const QStringList steps = {};
+    // The statements that bring version n to n + 1, at index n - 1, and what the
+    // program does in the same transaction. Version 1 is the first; a later one
+    // adds its step here and in record-schema.sql (and a school-db-vN.sql).
+    static const QStringList steps = {
+        // 2: tombstones of removed pupils, and names in NFC.
+        QStringLiteral("CREATE TABLE removed_pupil (pupil_id text PRIMARY KEY, "
+                       "pupil_key text NOT NULL, removed_at timestamptz NOT NULL);\n"
+                       "CREATE INDEX removed_pupil_by_key ON removed_pupil (pupil_key, "
+                       "removed_at);\n"
+                       "CREATE TABLE velmora_secret (secret text NOT NULL)"),
+    };
+    const std::function<bool()> alsoDo[] = {
+        [this] { return insertSecret() && namesToNfc(); },
+    };
     for (int version = from; version < SchemaVersion; ++version) {
         if (version < 1 || version > steps.size())
             return fail(Failure::ForThisRun,
@@ -435,12 +487,89 @@ bool RecordStore::migrate(int from) {
                             .arg(version));
         if (!execScript(
                 steps.at(version - 1) +
-                QStringLiteral(";\nUPDATE schema_version SET version = %1").arg(version + 1)))
+                    QStringLiteral(";\nUPDATE schema_version SET version = %1").arg(version + 1),
+                alsoDo[version - 1])) {
+            // Another tutor of the file may have brought it up at the same moment.
+            if (db_.isOpen()) {
+                const std::optional<int> now = selectSchemaVersion();
+                if (now && *now > version && *now <= SchemaVersion) {
+                    version = *now - 1;
+                    continue;
+                }
+            }
             return fail(Failure::ForThisRun,
                         QStringLiteral("Το αρχείο %1 δεν περνά στη μορφή %2: %3.")
-                            .arg(storeName_)
-                            .arg(version + 1)
-                            .arg(error_));
+                                .arg(storeName_)
+                                .arg(version + 1)
+                                .arg(error_) +
+                            (isPostgres(db_)
+                                 ? QStringLiteral(" Ο διαχειριστής του διακομιστή τρέχει το "
+                                                  "school-db-v%1.sql.")
+                                       .arg(version + 1)
+                                 : QString()));
+        }
+    }
+    return true;
+}
+
+bool RecordStore::insertSecret() {
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("INSERT INTO velmora_secret (secret) VALUES (?)"));
+    q.addBindValue(newSecret());
+    if (!q.exec()) {
+        note(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+// Names and classes of version 1 in NFC; where both spellings of a name are in a
+// class, the other one's exercises join the first and it goes.
+bool RecordStore::namesToNfc() {
+    QSqlQuery all(db_);
+    if (!all.exec(QStringLiteral("SELECT id, class, name FROM pupil"))) {
+        note(all.lastError());
+        return false;
+    }
+    struct Pupil {
+        QString id, pupilClass, name;
+    };
+    QList<Pupil> pupils;
+    while (all.next())
+        pupils.append({all.value(0).toString(), all.value(1).toString(), all.value(2).toString()});
+    all.finish();
+    const auto nfc = [](const QString& text) {
+        return text.normalized(QString::NormalizationForm_C);
+    };
+    QHash<QString, QString> ids; // class + '\n' + name, in NFC -> id
+    for (const Pupil& p : pupils)
+        if (p.pupilClass == nfc(p.pupilClass) && p.name == nfc(p.name))
+            ids.insert(p.pupilClass + QLatin1Char('\n') + p.name, p.id);
+    const auto exec = [this](const char* sql, const QVariantList& values) {
+        QSqlQuery q(db_);
+        q.prepare(QLatin1String(sql));
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            note(q.lastError());
+            return false;
+        }
+        return true;
+    };
+    for (const Pupil& p : pupils) {
+        if (p.pupilClass == nfc(p.pupilClass) && p.name == nfc(p.name))
+            continue;
+        const QString key = nfc(p.pupilClass) + QLatin1Char('\n') + nfc(p.name);
+        if (const auto twin = ids.constFind(key); twin != ids.cend()) {
+            if (!exec("UPDATE exercise SET pupil_id = ? WHERE pupil_id = ?", {*twin, p.id}) ||
+                !exec("DELETE FROM pupil WHERE id = ?", {p.id}))
+                return false;
+        } else {
+            if (!exec("UPDATE pupil SET class = ?, name = ? WHERE id = ?",
+                      {nfc(p.pupilClass), nfc(p.name), p.id}))
+                return false;
+            ids.insert(key, p.id);
+        }
     }
     return true;
 }
@@ -473,10 +602,12 @@ std::optional<int> RecordStore::selectSchemaVersion() {
 }
 
 std::optional<QStringList> RecordStore::selectClassNames(const QString& pupilClass) {
-    QSqlQuery* q = prepared(classNamesQuery_, "SELECT name FROM pupil WHERE class = ?");
+    QSqlQuery* q =
+        prepared(classNamesQuery_, serverFunctions_ ? "SELECT name FROM velmora_class_names(?)"
+                                                    : "SELECT name FROM pupil WHERE class = ?");
     if (!q)
         return std::nullopt;
-    q->bindValue(0, pupilClass);
+    q->bindValue(0, recordClassName(pupilClass));
     if (!q->exec()) {
         note(q->lastError());
         return std::nullopt;
@@ -619,8 +750,21 @@ RecordStore::Added RecordStore::addPupil(const QString& pupilClass, const QStrin
         error_ = QStringLiteral("Η αποθήκη %1 δεν είναι ανοιχτή.").arg(storeName_);
         return Added::Failed;
     }
-    const std::optional<int> added =
-        insertPupil(QUuid::createUuid().toString(QUuid::WithoutBraces), pupilClass, check.name);
+    std::optional<int> added;
+    if (serverFunctions_) {
+        if (QSqlQuery* q = prepared(addPupilQuery_, "SELECT velmora_add_pupil(?, ?)")) {
+            q->bindValue(0, recordClassName(pupilClass));
+            q->bindValue(1, check.name);
+            if (q->exec() && q->next())
+                added = q->value(0).toBool() ? 1 : 0;
+            else
+                note(q->lastError());
+            q->finish();
+        }
+    } else {
+        added = insertPupil(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                            recordClassName(pupilClass), check.name);
+    }
     if (!added) {
         if (!failIfDamaged())
             error_ = QStringLiteral("Το όνομα δεν προστέθηκε στην αποθήκη %1: %2.")
@@ -720,7 +864,8 @@ QString RecordStore::identity() {
 
 RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
     const PupilNameCheck name = checkPupilName(r.pupilName);
-    if (r.id.isNull() || !name.accepted() || name.name != r.pupilName ||
+    if (r.id.isNull() || !name.accepted() ||
+        name.name != r.pupilName.normalized(QString::NormalizationForm_C) ||
         (r.pace != QLatin1String("slow") && r.pace != QLatin1String("normal") &&
          r.pace != QLatin1String("fast"))) {
         error_ = QStringLiteral("Η άσκηση δεν είναι πλήρης και δεν κρατιέται.");
@@ -743,9 +888,24 @@ RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
         pupilIds_.clear();
         return refused ? Written::Refused : Written::Failed;
     };
+    if (serverFunctions_) {
+        // One statement, its own transaction.
+        if (const std::optional<Written> written = recordOnServer(r))
+            return *written;
+        error_ =
+            QStringLiteral("Η άσκηση δεν γράφτηκε στην αποθήκη %1: %2.").arg(storeName_, error_);
+        return refusedStatement() ? Written::Refused : Written::Failed;
+    }
     if (!begin())
         return failed();
-    const std::optional<QString> pupil = pupilId(r.pupilClass, r.pupilName);
+    const std::optional<bool> removed = removedBefore(r);
+    if (!removed)
+        return failed();
+    if (*removed) {
+        rollback();
+        return Written::PupilRemoved;
+    }
+    const std::optional<QString> pupil = pupilId(recordClassName(r.pupilClass), name.name);
     if (!pupil)
         return failed();
     const QString exerciseId = r.id.toString(QUuid::WithoutBraces);
@@ -764,4 +924,105 @@ RecordStore::Written RecordStore::writeExercise(const ExerciseRecord& r) {
     if (!commit())
         return failed();
     return Written::Written;
+}
+
+// Whether the exercise's pupil was removed after it began.
+std::optional<bool> RecordStore::removedBefore(const ExerciseRecord& r) {
+    // The tombstones' secret, read when first needed: opening reads no table.
+    if (secret_.isEmpty()) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("SELECT secret FROM velmora_secret"))) {
+            note(q.lastError());
+            return std::nullopt;
+        }
+        secret_ = q.next() ? q.value(0).toString() : QString();
+        if (secret_.isEmpty()) {
+            error_ = QStringLiteral("λείπει το κλειδί του αρχείου");
+            return std::nullopt;
+        }
+    }
+    QSqlQuery* q =
+        prepared(removedQuery_, "SELECT count(*) FROM removed_pupil WHERE pupil_key = ? AND "
+                                "removed_at > ?");
+    if (!q)
+        return std::nullopt;
+    q->bindValue(0, pupilKey(secret_, recordClassName(r.pupilClass),
+                             r.pupilName.trimmed().normalized(QString::NormalizationForm_C)));
+    q->bindValue(1, recordTimeText(r.startedAt));
+    if (!q->exec() || !q->next()) {
+        note(q->lastError());
+        return std::nullopt;
+    }
+    const bool removed = q->value(0).toInt() > 0;
+    q->finish();
+    return removed;
+}
+
+// One call of the school's function: the exercise and its steps, checked and
+// stored by the server in one statement, or refused with its Greek reason.
+std::optional<RecordStore::Written> RecordStore::recordOnServer(const ExerciseRecord& r) {
+    QSqlQuery* q = prepared(recordQuery_,
+                            "SELECT velmora_record_exercise(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!q)
+        return std::nullopt;
+    QJsonArray steps;
+    const auto optional = [](const std::optional<int>& v) {
+        return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+    };
+    for (const StepRecord& s : r.steps)
+        steps.append(QJsonObject{
+            {QStringLiteral("seq"), s.seq},
+            {QStringLiteral("ms"), static_cast<double>(s.ms)},
+            {QStringLiteral("kind"), stepKindText(s.kind)},
+            {QStringLiteral("place"), optional(s.place)},
+            {QStringLiteral("typed"), optional(s.typed)},
+            {QStringLiteral("expected"), optional(s.expected)},
+            {QStringLiteral("taken"), s.taken ? QJsonValue(*s.taken) : QJsonValue()},
+        });
+    const auto digits = [](int n) { return n > 0 ? std::optional<int>(n) : std::nullopt; };
+    const QVariantList values{
+        r.id.toString(QUuid::WithoutBraces),
+        recordClassName(r.pupilClass),
+        r.pupilName.trimmed().normalized(QString::NormalizationForm_C),
+        r.machine,
+        r.version,
+        recordTimeText(r.startedAt),
+        recordTimeText(r.endedAt),
+        r.randomMode ? QStringLiteral("random") : QStringLiteral("typed"),
+        nullable(digits(r.dividendDigits)),
+        nullable(digits(r.divisorDigits)),
+        r.pace,
+        r.dividend,
+        r.divisor,
+        r.quotient,
+        r.remainder,
+        r.finished,
+        r.quotientDigits,
+        r.tooLarge,
+        r.tooSmall,
+        r.refusedProductDigits,
+        r.refusedDifferenceDigits,
+        r.backs,
+        r.helps,
+        r.seconds,
+        QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact)),
+    };
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values.at(i));
+    if (!q->exec() || !q->next()) {
+        note(q->lastError());
+        return std::nullopt;
+    }
+    const QString answer = q->value(0).toString();
+    q->finish();
+    if (answer == QLatin1String("already"))
+        return Written::AlreadyStored;
+    if (answer == QLatin1String("removed"))
+        return Written::PupilRemoved;
+    return Written::Written;
+}
+
+bool RecordStore::refusedForGood() const {
+    return serverFunctions_ && lastError_.nativeErrorCode() == QLatin1String("23514");
 }

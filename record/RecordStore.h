@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,7 +24,7 @@
 // statement is prepared once, with bound values.
 class RecordStore {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // Why a store is not open: for now (a server that does not answer; try
     // again later), or for this run (the store itself is not one to write in).
@@ -56,9 +57,13 @@ public:
     // removed and may not be added, a right is missing); others may go. Failed:
     // the store went, or was busy; try again later, unless failure() says
     // ForThisRun (a damaged file, closed now).
-    enum class Written { Written, AlreadyStored, Invalid, Refused, Failed };
+    // PupilRemoved: the exercise began before its pupil was removed from the
+    // store; it is dropped, and the pupil is not made again.
+    enum class Written { Written, AlreadyStored, Invalid, Refused, Failed, PupilRemoved };
     // Writes an exercise with its steps in one transaction, finding or adding its
-    // pupil. An exercise whose id the store has already is left as it is.
+    // pupil. An exercise whose id the store has already is left as it is. On a
+    // school's server (data/school-db.sql) this is one call of the server's own
+    // function, which checks every value; elsewhere the store's own INSERTs.
     Written writeExercise(const ExerciseRecord& record);
 
     // What tells this store from any other, whatever name reached it: a SQLite
@@ -70,6 +75,12 @@ public:
 
     // For the teacher's reading: the open connection.
     QSqlDatabase database() const { return db_; }
+    // Whether the store is a school's server whose functions the machines
+    // write through (school-db.sql); false on SQLite and a server of one's own.
+    bool serverFunctions() const { return serverFunctions_; }
+    // After Refused: the school's server found a value no tutor makes
+    // (check_violation), so sending it again would change nothing.
+    bool refusedForGood() const;
 
 private:
     bool prepareSchema();
@@ -84,7 +95,9 @@ private:
     bool damaged() const;
     // Closes the store for this run when the last statement met a damaged page.
     bool failIfDamaged();
-    bool execScript(const QString& script);
+    bool execScript(const QString& script, const std::function<bool()>& alsoDo = {});
+    bool insertSecret();
+    bool namesToNfc();
     bool begin();
     bool commit();
     void rollback();
@@ -100,6 +113,9 @@ private:
                                    const QString& name);
     std::optional<int> insertExercise(const ExerciseRecord& record, const QString& pupilId);
     bool insertStep(const QString& exerciseId, const StepRecord& step);
+    std::optional<Written> recordOnServer(const ExerciseRecord& record);
+    std::optional<bool> removedBefore(const ExerciseRecord& record);
+    bool detectServerFunctions();
 
     QString connectionName_;
     QString storeName_;
@@ -108,6 +124,9 @@ private:
     QString error_;
     QSqlError lastError_;
     QHash<QString, QString> pupilIds_; // class + '\n' + name -> id
+    bool serverFunctions_ = false;
+    QString secret_; // the store's key for the pupils' tombstones
     std::unique_ptr<QSqlQuery> schemaVersionQuery_, classNamesQuery_, pupilIdQuery_,
-        insertPupilQuery_, insertExerciseQuery_, insertStepQuery_;
+        insertPupilQuery_, insertExerciseQuery_, insertStepQuery_, recordQuery_, removedQuery_,
+        addPupilQuery_;
 };

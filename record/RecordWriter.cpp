@@ -134,6 +134,7 @@ private:
     std::unique_ptr<RecordStore> store_;
     std::unique_ptr<Outbox> outbox_;
     QList<ExerciseRecord> unkept_; // the keeper could not put these into the outbox
+    QSet<QString> saidRemoved_;    // class + '\n' + name of the removed pupils told of
     QSet<QUuid> setAside_;         // refused by the store: kept, tried at the next start
     bool refused_ = false;         // the store is not one to write in, this run
     bool saidDown_ = false;
@@ -540,8 +541,28 @@ void WriterThread::sendWaiting(QDeadlineTimer deadline) {
             case RecordStore::Written::Invalid:
                 say(store_->errorMessage());
                 break;
+            case RecordStore::Written::PupilRemoved:
+                // Removed means removed: out of the outbox, said once a pupil.
+                if (!saidRemoved_.contains(record.pupilClass + QLatin1Char('\n') +
+                                           record.pupilName)) {
+                    saidRemoved_.insert(record.pupilClass + QLatin1Char('\n') + record.pupilName);
+                    say(QStringLiteral("Ο μαθητής «%1» της τάξης «%2» αφαιρέθηκε από την αποθήκη "
+                                       "%3· οι ασκήσεις του που περίμεναν δεν κρατιούνται.")
+                            .arg(record.pupilName, record.pupilClass, settings_.storeName));
+                }
+                break;
             case RecordStore::Written::Refused:
-                // This one waits for the next start; those behind it go on.
+                // A record the school's server will never take (it checks every
+                // value) is set aside in the outbox with the server's reason, for
+                // `velmora --outbox`; any other waits for the next start. Those
+                // behind it go on.
+                if (fromOutbox && store_->refusedForGood() &&
+                    outbox_->setAside(record.id, store_->errorMessage())) {
+                    say(store_->errorMessage() + QStringLiteral(" Η άσκηση μένει στην άκρη στο %1.")
+                                                     .arg(options_.outboxFile));
+                    setAside_.insert(record.id);
+                    continue;
+                }
                 say(store_->errorMessage() +
                     QStringLiteral(" Η άσκηση μένει στο %1.").arg(options_.outboxFile));
                 if (fromOutbox) {

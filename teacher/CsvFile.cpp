@@ -3,14 +3,25 @@
 
 #include "WholeFile.h"
 
+#include <QRegularExpression>
+
 namespace CsvFile {
 
 namespace {
 
+// A number as the program writes one ("-3", "15", "2.5"): a spreadsheet reads it
+// as a number, never as a formula.
+bool plainNumber(const QString& value) {
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    return number.match(value).hasMatch();
+}
+
 QString field(QString value) {
-    // A name starting with = + - @ would run as a formula in a spreadsheet.
-    if (!value.isEmpty() && QStringLiteral("=+-@").contains(value.front()) &&
-        !(value.size() > 1 && value.at(1).isDigit()))
+    // Anything else that starts as a formula would run as one in a spreadsheet
+    // ("=2+3", "=1+HYPERLINK(…)", "-1+2", "@SUM(…)", a tab or a carriage return
+    // first): the apostrophe keeps it text.
+    if (!value.isEmpty() && QStringLiteral("=+-@\t\r").contains(value.front()) &&
+        !plainNumber(value))
         value.prepend(QLatin1Char('\''));
     if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
         value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -89,6 +90,7 @@ void ReplayBoard::load(const ExerciseRecord& record) {
     lesson->Cmd_start_Click();
     lesson->Cmd_flag_Click();
     quiet = false;
+    nameDigits();
 }
 
 void ReplayBoard::seek(int count) {
@@ -106,7 +108,33 @@ bool ReplayBoard::stepForward() {
     if (done >= exercise.steps.size())
         return false;
     apply(exercise.steps.at(done++));
+    nameDigits();
     return true;
+}
+
+// The digits the board shows, named for a screen reader by their place: the
+// tutor's board draws them as labels of one digit each.
+void ReplayBoard::nameDigits() {
+    if (!boardElements)
+        return;
+    Board& b = *boardElements;
+    const auto name = [](QLabel& label, const QString& what) {
+        const QString digit = label.text().trimmed();
+        label.setAccessibleName(digit.isEmpty() ? QString()
+                                                : QStringLiteral("%1: %2").arg(what, digit));
+    };
+    for (int i = b.Lbl_D.first; i <= b.Lbl_D.last; ++i)
+        name(b.Lbl_D(i), QStringLiteral("διαιρετέος"));
+    for (int i = b.Lbl_di.first; i <= b.Lbl_di.last; ++i)
+        name(b.Lbl_di(i), QStringLiteral("διαιρέτης"));
+    for (int i = b.Lbl_phl.first; i <= b.Lbl_phl.last; ++i)
+        name(b.Lbl_phl(i), QStringLiteral("πηλίκο, ψηφίο %1").arg(i));
+    for (int i = b.Lbl_meriko.first; i <= b.Lbl_meriko.last; ++i)
+        name(b.Lbl_meriko(i),
+             QStringLiteral("γινόμενο, γραμμή %1").arg((i - 1) / Board::columns + 1));
+    for (int i = b.Lbl_diafora.first; i <= b.Lbl_diafora.last; ++i)
+        name(b.Lbl_diafora(i),
+             QStringLiteral("διαφορά, γραμμή %1").arg((i - 1) / Board::columns + 1));
 }
 
 void ReplayBoard::apply(const StepRecord& step) {

@@ -57,6 +57,7 @@ public:
     void enterExerciseView() override {}
     void hideFlag() override {}
     void leaveExerciseView() override;
+    void nameDigits();
     void startCircleBlink() override { circleBlink.start(); }
     void stopCircleBlink() override { circleBlink.stop(); }
     void startSquaresBlink() override { squaresBlink.start(); }

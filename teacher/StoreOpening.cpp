@@ -59,7 +59,8 @@ std::unique_ptr<TeacherConnection> openSqlite(const QString& file, QString* erro
         *error = QStringLiteral("Το «%1» δεν είναι αρχείο της τάξης.").arg(file);
         return nullptr;
     }
-    if (version.value(0).toInt() != RecordStore::SchemaVersion) {
+    // Version 1 has the same tables to read; the tutor brings it up to date.
+    if (version.value(0).toInt() < 1 || version.value(0).toInt() > RecordStore::SchemaVersion) {
         *error = QStringLiteral("Το αρχείο της τάξης «%1» είναι της μορφής %2· αυτό το "
                                 "πρόγραμμα διαβάζει τη μορφή %3.")
                      .arg(file)

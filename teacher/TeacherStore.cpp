@@ -199,7 +199,8 @@ const char* const periodExercises = R"(
 } // namespace
 
 TeacherStore::TeacherStore(QSqlDatabase database)
-    : db(std::move(database)), isPostgres(db.driverName() == QLatin1String("QPSQL")) {
+    : db(std::move(database)), isPostgres(db.driverName() == QLatin1String("QPSQL")),
+      isSchoolServer(isPostgres && db.tables().contains(QLatin1String("teacher_class"))) {
     setTimeouts(10000, 60000);
 }
 
@@ -225,8 +226,14 @@ TeacherStore::Access TeacherStore::access() {
 }
 
 QStringList TeacherStore::classes() {
-    QSqlQuery query = run(db, QStringLiteral("SELECT DISTINCT class FROM pupil ORDER BY class"), {},
-                          QStringLiteral("Οι τάξεις δεν διαβάστηκαν"));
+    // On a school's server the rows say which classes are this login's, with
+    // the ones given to it that have no pupil yet.
+    QSqlQuery query =
+        run(db,
+            isSchoolServer ? QStringLiteral("SELECT class FROM pupil UNION SELECT class FROM "
+                                            "teacher_class ORDER BY 1")
+                           : QStringLiteral("SELECT DISTINCT class FROM pupil ORDER BY class"),
+            {}, QStringLiteral("Οι τάξεις δεν διαβάστηκαν"));
     QStringList names;
     while (query.next())
         names << query.value(0).toString();
@@ -371,7 +378,8 @@ QString TeacherStore::soundExercise() const {
                "e.remainder = e.dividend - CAST(e.quotient AS bigint) * e.divisor "
                "ELSE 0 = 1 END AND "
                "e.quotient_digits BETWEEN 0 AND %3 AND e.too_large BETWEEN 0 AND %3 AND "
-               "e.too_small BETWEEN 0 AND %3 AND e.too_large + e.too_small <= e.quotient_digits "
+               "e.too_small BETWEEN 0 AND %3 AND CAST(e.too_large AS bigint) + e.too_small <= "
+               "e.quotient_digits "
                "AND e.refused_product_digits BETWEEN 0 AND %3 AND "
                "e.refused_difference_digits BETWEEN 0 AND %3 AND e.backs BETWEEN 0 AND %3 AND "
                "e.helps BETWEEN 0 AND %3 AND e.seconds >= 0 AND e.seconds <= %4 AND "
@@ -611,7 +619,7 @@ QString TeacherStore::addPupil(const QString& pupilClass, const QString& name) {
     refuseTakenName(pupilClass, checked, QStringLiteral(""));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     run(db, QStringLiteral("INSERT INTO pupil (id, class, name, added_at) VALUES (?, ?, ?, ?)"),
-        {id, pupilClass, checked, recordTimeText(QDateTime::currentDateTimeUtc())},
+        {id, recordClassName(pupilClass), checked, recordTimeText(QDateTime::currentDateTimeUtc())},
         QStringLiteral("Ο μαθητής δεν προστέθηκε (υπάρχει ίσως ήδη το όνομα στην τάξη)"));
     return id;
 }
@@ -629,27 +637,97 @@ void TeacherStore::renamePupil(const QString& pupilId, const QString& name) {
         QStringLiteral("Το όνομα δεν άλλαξε (υπάρχει ίσως ήδη στην τάξη)"));
 }
 
-void TeacherStore::removePupil(const QString& pupilId) {
-    if (!db.transaction())
-        throw StoreError(QStringLiteral("Η διαγραφή δεν άρχισε: %1").arg(db.lastError().text()));
-    try {
-        // By hand rather than by the keys' cascade, which SQLite keeps only with
-        // foreign keys turned on for the connection.
-        const QString doing = QStringLiteral("Ο μαθητής δεν διαγράφηκε");
+// One pupil's rows, inside the caller's transaction. On PostgreSQL the keys'
+// cascade takes the exercises and steps and the server's trigger leaves the
+// tombstone (a teacher has no right to delete a step on its own); on SQLite,
+// whose cascade holds only with foreign keys on for the connection, by hand.
+void TeacherStore::removePupilRows(const QString& pupilId) {
+    const QString doing = QStringLiteral("Ο μαθητής δεν διαγράφηκε");
+    if (!isPostgres && db.tables().contains(QLatin1String("removed_pupil"))) {
+        QSqlQuery secret = run(db, QStringLiteral("SELECT secret FROM velmora_secret"), {}, doing);
+        const QString key = secret.next() ? secret.value(0).toString() : QString();
+        secret.finish();
+        QSqlQuery pupil =
+            run(db, QStringLiteral("SELECT class, name FROM pupil WHERE id = ?"), {pupilId}, doing);
+        if (pupil.next())
+            run(db,
+                QStringLiteral("INSERT OR REPLACE INTO removed_pupil (pupil_id, pupil_key, "
+                               "removed_at) VALUES (?, ?, ?)"),
+                {pupilId, pupilKey(key, pupil.value(0).toString(), pupil.value(1).toString()),
+                 recordTimeText(QDateTime::currentDateTimeUtc())},
+                doing);
+    }
+    if (!isPostgres) {
         run(db,
             QStringLiteral("DELETE FROM step WHERE exercise_id IN (SELECT id FROM exercise WHERE "
                            "pupil_id = ?)"),
             {pupilId}, doing);
         run(db, QStringLiteral("DELETE FROM exercise WHERE pupil_id = ?"), {pupilId}, doing);
-        run(db, QStringLiteral("DELETE FROM pupil WHERE id = ?"), {pupilId}, doing);
+    }
+    run(db, QStringLiteral("DELETE FROM pupil WHERE id = ?"), {pupilId}, doing);
+}
+
+namespace {
+
+// Runs `work` in one transaction: all of it or none.
+template <typename Work> auto inTransaction(QSqlDatabase& db, const QString& doing, Work work) {
+    if (!db.transaction())
+        throw StoreError(QStringLiteral("%1: %2").arg(doing, db.lastError().text()));
+    try {
+        auto result = work();
+        if (!db.commit())
+            throw StoreError(QStringLiteral("%1: %2").arg(doing, db.lastError().text()));
+        return result;
     } catch (...) {
         db.rollback();
         throw;
     }
-    if (!db.commit()) {
-        db.rollback();
-        throw StoreError(QStringLiteral("Ο μαθητής δεν διαγράφηκε: %1").arg(db.lastError().text()));
-    }
+}
+
+} // namespace
+
+void TeacherStore::removePupil(const QString& pupilId) {
+    inTransaction(db, QStringLiteral("Ο μαθητής δεν διαγράφηκε"), [&] {
+        removePupilRows(pupilId);
+        return 0;
+    });
+}
+
+int TeacherStore::removeClass(const QString& pupilClass) {
+    const QString doing = QStringLiteral("Η τάξη δεν διαγράφηκε");
+    return inTransaction(db, doing, [&] {
+        QStringList ids;
+        QSqlQuery pupils =
+            run(db, QStringLiteral("SELECT id FROM pupil WHERE class = ?"), {pupilClass}, doing);
+        while (pupils.next())
+            ids << pupils.value(0).toString();
+        pupils.finish();
+        for (const QString& id : ids)
+            removePupilRows(id);
+        return static_cast<int>(ids.size());
+    });
+}
+
+int TeacherStore::removeExercisesBefore(const QString& pupilClass, const QDate& day) {
+    const QString doing = QStringLiteral("Οι παλιές ασκήσεις δεν διαγράφηκαν");
+    const QString before = recordTimeText(day.startOfDay());
+    return inTransaction(db, doing, [&] {
+        // A teacher removes no exercise one by one: the server's function
+        // removes the whole period of a class of theirs.
+        if (isSchoolServer) {
+            QSqlQuery q = run(db, QStringLiteral("SELECT velmora_remove_exercises_before(?, ?)"),
+                              {pupilClass, before}, doing);
+            return q.next() ? q.value(0).toInt() : 0;
+        }
+        const QString these = QStringLiteral(
+            "SELECT e.id FROM exercise e JOIN pupil p ON p.id = e.pupil_id WHERE p.class = ? AND "
+            "e.started_at < ?");
+        run(db, QStringLiteral("DELETE FROM step WHERE exercise_id IN (%1)").arg(these),
+            {pupilClass, before}, doing);
+        QSqlQuery q = run(db, QStringLiteral("DELETE FROM exercise WHERE id IN (%1)").arg(these),
+                          {pupilClass, before}, doing);
+        return q.numRowsAffected();
+    });
 }
 
 QList<QStringList> TeacherStore::pupilRecords(const QString& pupilId) {

@@ -117,8 +117,17 @@ public:
     QList<QPair<QString, QString>> pupils(const QString& pupilClass);
     QString addPupil(const QString& pupilClass, const QString& name);
     void renamePupil(const QString& pupilId, const QString& name);
-    // The pupil and every exercise and step of theirs, in one transaction.
+    // The pupil and every exercise and step of theirs, in one transaction,
+    // leaving a tombstone (the id, a key, the time; no name) so that an
+    // exercise of theirs still waiting in a machine's outbox is dropped.
     void removePupil(const QString& pupilId);
+    // Every pupil of the class, so removed; how many.
+    int removeClass(const QString& pupilClass);
+    // Every exercise of the class begun before the day (local), with its steps;
+    // how many. The pupils stay.
+    int removeExercisesBefore(const QString& pupilClass, const QDate& day);
+    // On a school's server: the login may see no class (teacher_class names none).
+    bool schoolServer() const { return isSchoolServer; }
 
     // A name as the record takes it, trimmed; empty with a Greek reason when refused.
     static QString checkedName(const QString& name, QString* reason);
@@ -137,6 +146,9 @@ private:
     QString soundExercise() const;
     QString nowText() const;
 
+    void removePupilRows(const QString& pupilId);
+
     QSqlDatabase db;
     bool isPostgres;
+    bool isSchoolServer;
 };

@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -30,6 +32,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -176,6 +179,37 @@ void TeacherWindow::createMenus() {
         pupils->addAction(QStringLiteral("&Διαγραφή μαθητή με όλες τις εγγραφές του…"), this,
                           [this] { removePupil(); });
     remove->setObjectName(QStringLiteral("removePupil"));
+    QAction* removeWhole = pupils->addAction(QStringLiteral("Διαγραφή όλης της &τάξης…"), this,
+                                             [this] { removeClass(); });
+    removeWhole->setObjectName(QStringLiteral("removeClass"));
+    QAction* removeOld = pupils->addAction(
+        QStringLiteral("Διαγραφή των ασκήσεων &πριν από μια μέρα…"), this, [this] {
+            if (currentClass().isEmpty())
+                return complain(QStringLiteral("Διαλέξτε πρώτα μια τάξη."));
+            QDialog dialog(this);
+            dialog.setWindowTitle(QStringLiteral("Διαγραφή παλιών ασκήσεων"));
+            auto* layout = new QVBoxLayout(&dialog);
+            auto* label =
+                new QLabel(QStringLiteral("Οι ασκήσεις της τάξης %1 που άρχισαν πριν από τη μέρα:")
+                               .arg(currentClass()),
+                           &dialog);
+            auto* day = new QDateEdit(QDate::currentDate().addYears(-1), &dialog);
+            day->setCalendarPopup(true);
+            day->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            label->setBuddy(day);
+            auto* buttons =
+                new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+            buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Συνέχεια"));
+            buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Άκυρο"));
+            connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+            connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+            layout->addWidget(label);
+            layout->addWidget(day);
+            layout->addWidget(buttons);
+            if (dialog.exec() == QDialog::Accepted)
+                removeExercisesBefore(day->date());
+        });
+    removeOld->setObjectName(QStringLiteral("removeOldExercises"));
     pupils->addSeparator();
     QAction* records =
         pupils->addAction(QStringLiteral("&Εξαγωγή των εγγραφών του μαθητή σε CSV…"), this, [this] {
@@ -263,11 +297,21 @@ bool TeacherWindow::refreshIfChanged() {
     }
     if (mark == seenMark || teacherBusy())
         return false;
+    // On a store where reading the views takes long, the reads by themselves
+    // leave the window free nine tenths of the time.
+    if (lastRead.isValid() && lastRead.elapsed() < 10 * readCost)
+        return false;
     refreshKeepingPlace();
     return true;
 }
 
 void TeacherWindow::refreshKeepingPlace() {
+    QElapsedTimer cost;
+    cost.start();
+    const auto measured = qScopeGuard([&] {
+        readCost = cost.elapsed();
+        lastRead.start();
+    });
     const int classTop = classView->verticalScrollBar()->value();
     const int listTop = exerciseView->verticalScrollBar()->value();
     const QModelIndex current = exerciseView->currentIndex();
@@ -632,6 +676,13 @@ void TeacherWindow::fillClasses(const QString& preferred) {
     } catch (const StoreError& e) {
         complain(e.text);
     }
+    // A school's server shows a teacher the classes given to their login alone.
+    if (names.isEmpty() && store.schoolServer())
+        statusBar()->showMessage(
+            QStringLiteral("Ο λογαριασμός «%1» δεν έχει τάξεις σε αυτόν τον διακομιστή: ο "
+                           "διευθυντής τις ορίζει στον πίνακα teacher_class.")
+                .arg(store.database().userName().isEmpty() ? QStringLiteral("του διακομιστή")
+                                                           : store.database().userName()));
     if (!preferred.isEmpty() && !names.contains(preferred))
         names.prepend(preferred);
     const QSignalBlocker block(classBox);
@@ -920,4 +971,61 @@ void TeacherWindow::removePupil(bool confirmed) {
                                  .arg(name, currentClass()));
     pupilId.clear();
     refresh();
+}
+
+// One question, with Άκυρο the default: what is removed is gone for good.
+static bool confirmRemoval(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Διαγραφή"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Άκυρο"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TeacherWindow::removeClass(bool confirmed) {
+    const QString pupilClass = currentClass();
+    if (pupilClass.isEmpty())
+        return complain(QStringLiteral("Διαλέξτε πρώτα μια τάξη."));
+    if (!confirmed &&
+        !confirmRemoval(this, QStringLiteral("Διαγραφή τάξης"),
+                        QStringLiteral("Να διαγραφεί όλη η τάξη %1: κάθε μαθητής της με όλες τις "
+                                       "ασκήσεις και τα βήματά τους;\nΗ διαγραφή δεν αναιρείται.")
+                            .arg(pupilClass)))
+        return;
+    int removed = 0;
+    try {
+        removed = store.removeClass(pupilClass);
+    } catch (const StoreError& e) {
+        return complain(e.text);
+    }
+    pupilId.clear();
+    fillClasses(QString());
+    statusBar()->showMessage(
+        QStringLiteral("Η τάξη %1 διαγράφηκε: %2 μαθητές με όλες τις ασκήσεις.")
+            .arg(pupilClass)
+            .arg(removed));
+}
+
+void TeacherWindow::removeExercisesBefore(const QDate& day, bool confirmed) {
+    const QString pupilClass = currentClass();
+    if (pupilClass.isEmpty() || !day.isValid())
+        return complain(QStringLiteral("Διαλέξτε πρώτα μια τάξη."));
+    const QString dayText = day.toString(QStringLiteral("dd/MM/yyyy"));
+    if (!confirmed &&
+        !confirmRemoval(this, QStringLiteral("Διαγραφή παλιών ασκήσεων"),
+                        QStringLiteral("Να διαγραφούν όλες οι ασκήσεις της τάξης %1 που άρχισαν "
+                                       "πριν από τις %2, με τα βήματά τους; Οι μαθητές μένουν.\n"
+                                       "Η διαγραφή δεν αναιρείται.")
+                            .arg(pupilClass, dayText)))
+        return;
+    int removed = 0;
+    try {
+        removed = store.removeExercisesBefore(pupilClass, day);
+    } catch (const StoreError& e) {
+        return complain(e.text);
+    }
+    refresh();
+    statusBar()->showMessage(QStringLiteral("Διαγράφηκαν %1 ασκήσεις της τάξης %2 πριν από τις %3.")
+                                 .arg(removed)
+                                 .arg(pupilClass, dayText));
 }

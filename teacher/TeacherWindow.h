@@ -90,6 +90,10 @@ public:
     void renamePupil(const QString& name);
     // After the teacher's confirmation in Greek, unless told it was given.
     void removePupil(bool confirmed = false);
+    // The whole class shown, every pupil with their exercises; and every
+    // exercise of the class begun before a day. One Greek question each.
+    void removeClass(bool confirmed = false);
+    void removeExercisesBefore(const QDate& day, bool confirmed = false);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,5 +143,7 @@ private:
     QTimer* newsTimer;
     QString seenMark;
     QElapsedTimer sinceInput;
+    QElapsedTimer lastRead;
+    qint64 readCost = 0; // ms the last read of the views took
     QList<QPair<int, QMenu*>> menuLetters;
 };

@@ -18,6 +18,7 @@ expected=$(
             echo "usr/local/share/velmora/sound/$cue.wav"
         done
         echo usr/local/share/velmora/school-db.sql
+        echo usr/local/share/velmora/school-db-v2.sql
         echo "usr/local/share/applications/$id.desktop"
         echo "usr/local/share/applications/$id.teacher.desktop"
         echo "usr/local/share/metainfo/$id.metainfo.xml"

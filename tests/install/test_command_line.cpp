@@ -68,6 +68,7 @@ void CommandLineTest::answer_data() {
                                   "  --all-digit-keys    δέχεται τα ψηφία από όλο το "
                                   "πληκτρολόγιο, χωρίς Num Lock\n"
                                   "  --on-screen-keypad  ανοίγει πληκτρολόγιο στην οθόνη\n"
+                                  "  --high-contrast     γράφει τα κείμενα με υψηλή αντίθεση\n"
                                   "  --record ΑΡΧΕΙΟ     κρατά το αρχείο της τάξης στο αρχείο "
                                   "SQLite ΑΡΧΕΙΟ\n"
                                   "  --record-service ΟΝΟΜΑ\n"

@@ -42,6 +42,7 @@ class EightWriters : public QObject {
 private Q_SLOTS:
     void allStoredOnce_data();
     void allStoredOnce();
+    void versionOneMigratedByEightAtOnce();
 };
 
 void EightWriters::allStoredOnce_data() {
@@ -51,6 +52,57 @@ void EightWriters::allStoredOnce_data() {
     QTest::newRow("store, existing file") << "store" << true;
     QTest::newRow("writer, new file") << "writer" << false;
     QTest::newRow("writer, existing file") << "writer" << true;
+}
+
+// The record of version 1 the program made before (tests/record/fixtures), which
+// the eight bring up to date at the same moment: one does, the others write on.
+void EightWriters::versionOneMigratedByEightAtOnce() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString go = dir.filePath(QStringLiteral("go"));
+    int exercisesBefore = 0, pupilsBefore = 0;
+    {
+        QFile fixture(QStringLiteral(VELMORA_SOURCE_DIR "/tests/record/fixtures/record-v1.sql"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n')))
+            if (!line.startsWith(QLatin1String("--")))
+                lines << line;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "make");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        for (const QString& statement : lines.join(QLatin1Char('\n')).split(QStringLiteral(";\n")))
+            if (!statement.trimmed().isEmpty())
+                QVERIFY2(QSqlQuery(db).exec(statement), qPrintable(statement));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make"));
+    exercisesBefore = count(file, QStringLiteral("SELECT count(*) FROM exercise"));
+    // The fixture's two spellings of one name become one pupil.
+    pupilsBefore = count(file, QStringLiteral("SELECT count(*) FROM pupil")) - 1;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 1; i <= writers; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(WRITER_PROCESS),
+                 {QStringLiteral("store"), file, dir.filePath(QStringLiteral("outbox")),
+                  QString::number(each), QStringLiteral("Μαθητής %1").arg(i), go});
+        QVERIFY(p->waitForStarted());
+        processes.push_back(std::move(p));
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    QStringList said;
+    for (auto& p : processes) {
+        QVERIFY(p->waitForFinished(90000));
+        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+            said << QString::fromUtf8(p->readAll()).trimmed();
+    }
+    QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
+    QCOMPARE(count(file, QStringLiteral("SELECT max(version) FROM schema_version")), 2);
+    QCOMPARE(count(file, QStringLiteral("SELECT count(*) FROM velmora_secret")), 1);
+    QCOMPARE(count(file, QStringLiteral("SELECT count(*) FROM exercise")),
+             exercisesBefore + writers * each);
+    QCOMPARE(count(file, QStringLiteral("SELECT count(*) FROM pupil")), pupilsBefore + writers);
 }
 
 void EightWriters::allStoredOnce() {

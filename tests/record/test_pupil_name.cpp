@@ -34,6 +34,11 @@ void TestPupilName::check_data() {
     QTest::newRow("escape") << "Ελ\x1b[31mένη" << QString() << "χαρακτήρες ελέγχου";
     QTest::newRow("right-to-left override")
         << QString::fromUtf8("Ελ\u202Eένη") << QString() << "χαρακτήρες ελέγχου";
+    QTest::newRow("decomposed Ελένη is the precomposed one")
+        << QString::fromUtf8("Ελε\u0301νη") << QString::fromUtf8("Ελ\u03adνη") << QString();
+    QTest::newRow("41 code points that are 40 letters in NFC")
+        << QString(39, QChar(0x03B1)) + QString::fromUtf8("ε\u0301")
+        << QString(39, QChar(0x03B1)) + QString::fromUtf8("\u03ad") << QString();
     QTest::newRow("SQL stays a name") << "'); DROP TABLE exercise; --"
                                       << "'); DROP TABLE exercise; --" << QString();
 }

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void outboxNotWritableKeepsInMemory();
     void fullDiskIsSaidOnceAndItsEndOnce();
     void madeFilesArePrivateWhateverTheUmask();
+    void lockedAtOpenIsTriedAgain();
 };
 
 namespace {
@@ -680,6 +681,42 @@ void TestRecordWriter::madeFilesArePrivateWhateverTheUmask() {
     QVERIFY2(looked >= 10, qPrintable(QString::number(looked)));
     QVERIFY(QFile::exists(o.outboxFile + QLatin1String("-wal")));
     QVERIFY(writer.finish());
+}
+
+// Another program holds the store's file locked when the writer opens it, for
+// longer than a statement waits: "try again", said so, and stored once the lock
+// goes, never "not for this run".
+void TestRecordWriter::lockedAtOpenIsTriedAgain() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    {
+        RecordStore made(QStringLiteral("made"));
+        QVERIFY(made.openSqlite(file));
+    }
+    auto locker = std::make_unique<QSqlDatabase>(
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker")));
+    locker->setDatabaseName(file);
+    QVERIFY(locker->open());
+    {
+        QSqlQuery q(*locker);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+    }
+    RecordWriter writer(sqliteSettings(file), options(dir));
+    QSignalSpy messages(&writer, &RecordWriter::message);
+    QSignalSpy stored(&writer, &RecordWriter::stored);
+    writer.start();
+    writer.submit(sampleRecord());
+    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 15000);
+    QVERIFY2(messages[0][0].toString().contains(QStringLiteral("μόλις απαντήσει")),
+             qPrintable(messages[0][0].toString()));
+    locker->close();
+    locker.reset();
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 20000);
+    QVERIFY(writer.finish());
+    QCOMPARE(count(file, "SELECT count(*) FROM exercise"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRecordWriter)

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void refusedRowIsRefusedNotFailed();
     void schoolScriptMakesTheSameTables();
     void outboxTextKeepsEveryField();
+    void versionOneIsBroughtUpToDate();
 };
 
 namespace {
@@ -101,7 +102,7 @@ void TestSqliteStore::writesWhatThePupilDid() {
         QCOMPARE(store.writeExercise(r), RecordStore::Written::Written);
     }
     Reader read(file);
-    QCOMPARE(read.one("SELECT version FROM schema_version").toInt(), 1);
+    QCOMPARE(read.one("SELECT version FROM schema_version").toInt(), RecordStore::SchemaVersion);
     const auto pupils = read.rows("SELECT id, class, name FROM pupil");
     QCOMPARE(pupils.size(), 1);
     QCOMPARE(pupils[0][1].toString(), QStringLiteral("Δ2"));
@@ -303,8 +304,8 @@ void TestSqliteStore::leavesForeignFilesAlone_data() {
                                       << "χαλασμένο";
     QTest::newRow("SQLite's first bytes alone") << "short"
                                                 << "χαλασμένο";
-    QTest::newRow("a newer schema") << "newer"
-                                    << "νεότερης μορφής (2)";
+    QTest::newRow("a newer schema")
+        << "newer" << QStringLiteral("νεότερης μορφής (%1)").arg(RecordStore::SchemaVersion + 1);
     QTest::newRow("another program's tables") << "foreign"
                                               << "δεν είναι αρχείο της τάξης";
     QTest::newRow("a header whose pages leave no room (SQLITE_NOTADB)") << "notadb"
@@ -381,7 +382,8 @@ void TestSqliteStore::leavesForeignFilesAlone() {
         }
         if (kind == QLatin1String("newer")) {
             Reader make(file);
-            QVERIFY(make.exec(QStringLiteral("UPDATE schema_version SET version = 2")));
+            QVERIFY(make.exec(QStringLiteral("UPDATE schema_version SET version = %1")
+                                  .arg(RecordStore::SchemaVersion + 1)));
             QVERIFY(make.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
         } else if (kind == QLatin1String("header")) {
             // The page size and the format's fixed fractions written over.
@@ -495,16 +497,28 @@ void TestSqliteStore::schoolScriptMakesTheSameTables() {
             result << s.trimmed();
         return result;
     };
-    const QStringList schema =
-        statements(QStringLiteral(VELMORA_SOURCE_DIR "/data/record-schema.sql"));
+    QStringList schema = statements(QStringLiteral(VELMORA_SOURCE_DIR "/data/record-schema.sql"));
     const QStringList school = statements(QStringLiteral(VELMORA_SOURCE_DIR "/data/school-db.sql"));
+    const QStringList later =
+        statements(QStringLiteral(VELMORA_SOURCE_DIR "/data/school-db-v2.sql"));
     QVERIFY(schema.size() > 5);
+    // Version 1's tables in school-db.sql, in the same order; each later
+    // table of the schema in school-db-v2.sql, word for word.
+    const qsizetype v1End = schema.indexOf(QStringLiteral(
+        "CREATE TABLE removed_pupil ( pupil_id text PRIMARY KEY, pupil_key text NOT NULL, "
+        "removed_at timestamptz NOT NULL )"));
+    QVERIFY(v1End > 0);
     const qsizetype first = school.indexOf(schema.first());
     QVERIFY2(first >= 0, qPrintable(schema.first()));
-    for (qsizetype i = 0; i < schema.size(); ++i) {
-        if (schema[i].isEmpty())
-            continue;
+    for (qsizetype i = 0; i < v1End; ++i)
         QCOMPARE(school.value(first + i), schema[i]);
+    QCOMPARE(school.value(first + v1End),
+             QStringLiteral("INSERT INTO schema_version (version) VALUES (1)"));
+    for (qsizetype i = v1End; i < schema.size(); ++i) {
+        if (schema[i].isEmpty() ||
+            schema[i].startsWith(QLatin1String("INSERT INTO schema_version")))
+            continue;
+        QVERIFY2(later.contains(schema[i]), qPrintable(schema[i]));
     }
 }
 
@@ -523,6 +537,80 @@ void TestSqliteStore::outboxTextKeepsEveryField() {
     QVERIFY(!back->steps[7].place && !back->steps[7].taken); // Back
     QVERIFY(!recordFromJson("{\"format\": 2}"));
     QVERIFY(!recordFromJson("not json"));
+}
+
+// A store of version 1 as the program made it (tests/record/fixtures): opened, it
+// becomes version 2 with every exercise and step as they were, and the two
+// spellings of one Ελένη become one pupil with both exercises.
+void TestSqliteStore::versionOneIsBroughtUpToDate() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("record.sqlite"));
+    const QString exercises = QStringLiteral(
+        "SELECT p.class, p.name, e.id, e.machine, e.version, e.started_at, e.ended_at, e.mode, "
+        "e.dividend_digits, e.divisor_digits, e.pace, e.dividend, e.divisor, e.quotient, "
+        "e.remainder, e.finished, e.quotient_digits, e.too_large, e.too_small, "
+        "e.refused_product_digits, e.refused_difference_digits, e.backs, e.helps, e.seconds "
+        "FROM exercise e JOIN pupil p ON p.id = e.pupil_id ORDER BY e.id");
+    const QString steps = QStringLiteral("SELECT * FROM step ORDER BY exercise_id, seq");
+    QList<QVariantList> exercisesBefore, stepsBefore;
+    int pupilsBefore = 0;
+    {
+        QFile fixture(QStringLiteral(VELMORA_SOURCE_DIR "/tests/record/fixtures/record-v1.sql"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n')))
+            if (!line.startsWith(QLatin1String("--")))
+                lines << line;
+        Reader make(file);
+        for (const QString& statement : lines.join(QLatin1Char('\n')).split(QStringLiteral(";\n")))
+            if (!statement.trimmed().isEmpty())
+                QVERIFY2(make.exec(statement), qPrintable(statement));
+        QCOMPARE(make.one("SELECT version FROM schema_version").toInt(), 1);
+        exercisesBefore = make.rows(exercises);
+        stepsBefore = make.rows(steps);
+        pupilsBefore = make.one("SELECT count(*) FROM pupil").toInt();
+        QCOMPARE(make.one("SELECT count(*) FROM pupil WHERE name = ?",
+                          {QStringLiteral("Ελένη").normalized(QString::NormalizationForm_D)})
+                     .toInt(),
+                 1);
+    }
+    QVERIFY(exercisesBefore.size() >= 9);
+    for (QVariantList& row : exercisesBefore)
+        row[1] = row[1].toString().normalized(QString::NormalizationForm_C);
+    {
+        RecordStore store(QStringLiteral("store"));
+        QVERIFY2(store.openSqlite(file), qPrintable(store.errorMessage()));
+        // It writes on as before, the decomposed name being the same pupil.
+        ExerciseRecord r = sampleRecord(
+            QStringLiteral("Δ2"), QStringLiteral("Ελένη").normalized(QString::NormalizationForm_D));
+        QCOMPARE(store.writeExercise(r), RecordStore::Written::Written);
+    }
+    Reader read(file);
+    QCOMPARE(read.one("SELECT version FROM schema_version").toInt(), 2);
+    QCOMPARE(read.one("SELECT count(*) FROM pupil").toInt(), pupilsBefore - 1);
+    QCOMPARE(
+        read.one("SELECT count(*) FROM pupil WHERE name = ?", {QStringLiteral("Ελένη")}).toInt(),
+        1);
+    QCOMPARE(read.one("SELECT length(secret) FROM velmora_secret").toInt(), 64);
+    QCOMPARE(read.one("SELECT count(*) FROM removed_pupil").toInt(), 0);
+    QList<QVariantList> exercisesAfter = read.rows(exercises);
+    QList<QVariantList> stepsAfter = read.rows(steps);
+    QCOMPARE(exercisesAfter.size(), exercisesBefore.size() + 1);
+    QCOMPARE(stepsAfter.size(), stepsBefore.size() + sampleRecord().steps.size());
+    for (const QVariantList& row : exercisesBefore)
+        QVERIFY2(exercisesAfter.contains(row), qPrintable(row.value(2).toString()));
+    for (const QVariantList& row : stepsBefore)
+        QVERIFY(stepsAfter.contains(row));
+    QCOMPARE(read.one("SELECT count(DISTINCT e.pupil_id) FROM exercise e JOIN pupil p ON p.id = "
+                      "e.pupil_id WHERE p.name = ?",
+                      {QStringLiteral("Ελένη")})
+                 .toInt(),
+             1);
+    QCOMPARE(read.one("SELECT count(*) FROM exercise e JOIN pupil p ON p.id = e.pupil_id WHERE "
+                      "p.name = ?",
+                      {QStringLiteral("Ελένη")})
+                 .toInt(),
+             3);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteStore)

@@ -47,15 +47,18 @@ public:
     bool startServer() { return run({QStringLiteral("start-server"), folder()}); }
 
     // Runs SQL with psql as a role; the output in psqlOutput(). True when psql succeeded.
-    bool psql(const QString& role, const QString& sql) {
+    // With `database`, in another database of the cluster; with `file`, runs
+    // the file `sql` names.
+    bool psql(const QString& role, const QString& sql,
+              const QString& database = QStringLiteral("velmora"), bool file = false) {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral("psql"),
                 {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
                  QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                  QStringLiteral("-h"), folder(), QStringLiteral("-p"), QStringLiteral("5432"),
-                 QStringLiteral("-U"), role, QStringLiteral("-d"), QStringLiteral("velmora"),
-                 QStringLiteral("-c"), sql});
+                 QStringLiteral("-U"), role, QStringLiteral("-d"), database,
+                 file ? QStringLiteral("-f") : QStringLiteral("-c"), sql});
         p.waitForFinished(60000);
         psqlOutput_ = QString::fromUtf8(p.readAll()).trimmed();
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

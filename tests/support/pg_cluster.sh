@@ -15,10 +15,12 @@
 #
 # After start, DIR/env holds PGHOST, PGPORT and PGDATABASE for sourcing, and these
 # login roles exist (no passwords: the socket's folder is the test's alone):
-#   lab      a pupils' machine (velmora_pupil)
-#   lab_add  a pupils' machine that may add pupils (velmora_pupil, INSERT on pupil)
-#   teacher  the teacher (velmora_teacher)
-#   postgres the cluster's superuser
+#   lab          a pupils' machine (velmora_pupil)
+#   lab_add      a pupils' machine that may add pupils (velmora_pupil, velmora_add_pupils)
+#   teacher      the head teacher, who sees every class (velmora_teacher, velmora_admin)
+#   teacher_d2   a teacher of Δ2 alone (velmora_teacher, teacher_class)
+#   teacher_none a teacher without a class (velmora_teacher)
+#   postgres     the cluster's superuser
 # Run as root, the server runs as nobody (PostgreSQL refuses root) and DIR is
 # handed to it. Extra server settings may come in PG_CLUSTER_SETTINGS, e.g.
 # "-c fsync=off"; PG_CLUSTER_BIN names another folder of PostgreSQL's programs.
@@ -90,9 +92,11 @@ start() {
         { say "school-db.sql failed:"; cat "$dir/school-db.out" >&2; return 1; }
     superuser -d velmora <<'SQL'
 CREATE ROLE lab LOGIN IN ROLE velmora_pupil;
-CREATE ROLE lab_add LOGIN IN ROLE velmora_pupil;
-GRANT INSERT ON pupil TO lab_add;
-CREATE ROLE teacher LOGIN IN ROLE velmora_teacher;
+CREATE ROLE lab_add LOGIN IN ROLE velmora_pupil, velmora_add_pupils;
+CREATE ROLE teacher LOGIN IN ROLE velmora_teacher, velmora_admin;
+CREATE ROLE teacher_d2 LOGIN IN ROLE velmora_teacher;
+CREATE ROLE teacher_none LOGIN IN ROLE velmora_teacher;
+INSERT INTO teacher_class VALUES ('teacher_d2', 'Δ2');
 SQL
     printf 'PGHOST=%q\nPGPORT=%q\nPGDATABASE=velmora\nexport PGHOST PGPORT PGDATABASE\n' \
         "$dir" "$port" >"$dir/env"

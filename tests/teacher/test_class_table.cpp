@@ -25,6 +25,18 @@ private:
     std::unique_ptr<RecordStore> postgres; // as the teacher
     QStringList stores;
 
+    std::unique_ptr<RecordStore> owner; // the school server's owner
+    QSqlDatabase ownerDb() {
+        if (!cluster || !cluster->started())
+            return {};
+        if (!owner) {
+            owner = std::make_unique<RecordStore>(QStringLiteral("fixture-owner"));
+            if (!owner->openPostgres(cluster->connection(QStringLiteral("postgres"))))
+                qWarning("%s", qPrintable(owner->errorMessage()));
+        }
+        return owner->database();
+    }
+
     TeacherStore store(const QString& kind) {
         return TeacherStore(kind == QLatin1String("sqlite") ? sqlite->database()
                                                             : postgres->database());
@@ -389,6 +401,93 @@ private Q_SLOTS:
         QCOMPARE(count.value(1).toInt(), 30);
         QCOMPARE(count.value(2).toInt(), 4);
         QCOMPARE(s.classTable(QStringLiteral("Δ2"), {}).size(), 3);
+    }
+
+    // On a school's server each teacher's login lists its own classes only,
+    // and one given none lists none (the window says so).
+    void teachersSeeTheirOwnClasses_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("classes");
+        QTest::newRow("head teacher") << "teacher" << QStringList{"Δ2", "Ε1"};
+        QTest::newRow("teacher of Δ2") << "teacher_d2" << QStringList{"Δ2"};
+        QTest::newRow("teacher without a class") << "teacher_none" << QStringList{};
+    }
+    void teachersSeeTheirOwnClasses() {
+        QFETCH(QString, role);
+        QFETCH(QStringList, classes);
+        if (!stores.contains(QStringLiteral("postgresql")))
+            QSKIP("no PostgreSQL");
+        RecordStore login(QStringLiteral("login"));
+        QVERIFY2(login.openPostgres(cluster->connection(role)), qPrintable(login.errorMessage()));
+        TeacherStore s(login.database());
+        QVERIFY(s.schoolServer());
+        QCOMPARE(s.classes(), classes);
+        QCOMPARE(s.classTable(QStringLiteral("Ε1"), {}).isEmpty(), !classes.contains("Ε1"));
+    }
+
+    // A period, then the whole class, each removed at once; a tombstone for
+    // every pupil, so that an exercise of theirs still waiting on a machine is
+    // dropped and makes no pupil again. Last: it empties Δ2.
+    void periodAndClassRemoved_data() {
+        addStoreColumn();
+        for (const QString& kind : stores)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void periodAndClassRemoved() {
+        QFETCH(QString, kind);
+        TeacherStore s = store(kind);
+        const auto count = [&](const char* sql) {
+            // The tombstones are the owner's to read on a school's server.
+            // A connection of its own on SQLite, which sees every commit.
+            const QString name = QStringLiteral("count");
+            int n = -1;
+            {
+                QSqlDatabase db = ownerDb();
+                if (kind == QLatin1String("sqlite")) {
+                    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                    db.setDatabaseName(folder.filePath(QStringLiteral("record.sqlite")));
+                    db.open();
+                }
+                QSqlQuery q(db);
+                if (q.exec(QString::fromUtf8(sql)) && q.next())
+                    n = q.value(0).toInt();
+            }
+            QSqlDatabase::removeDatabase(name);
+            return n;
+        };
+        const int steps = count("SELECT count(*) FROM step");
+        // E1 (1 December), E2 (8 December) and E4 (2 December) began before the 10th.
+        QCOMPARE(s.removeExercisesBefore(QStringLiteral("Δ2"), QDate(2026, 12, 10)), 3);
+        QCOMPARE(count("SELECT count(*) FROM exercise"), 3);
+        QCOMPARE(count("SELECT count(*) FROM step"), steps - 13 - 5 - 2);
+        QCOMPARE(s.pupils(QStringLiteral("Δ2")).size(), 3);
+        QCOMPARE(count("SELECT count(*) FROM removed_pupil"), 1); // Ζωή's, from before
+
+        QCOMPARE(s.removeClass(QStringLiteral("Δ2")), 3);
+        QCOMPARE(count("SELECT count(*) FROM exercise"), 0);
+        QCOMPARE(count("SELECT count(*) FROM step"), 0);
+        QCOMPARE(count("SELECT count(*) FROM removed_pupil"), 4);
+        QCOMPARE(count("SELECT count(*) FROM removed_pupil r JOIN pupil p ON p.id = r.pupil_id"),
+                 0);
+        QVERIFY(s.pupils(QStringLiteral("Δ2")).isEmpty());
+
+        // An exercise of Άννα's that waited in a machine's outbox: dropped, and
+        // she is not made again, even where the machine may add names.
+        RecordStore machine(QStringLiteral("machine"));
+        QVERIFY(kind == QLatin1String("sqlite")
+                    ? machine.openSqlite(folder.filePath(QStringLiteral("record.sqlite")))
+                    : machine.openPostgres(cluster->connection(QStringLiteral("lab_add"))));
+        ExerciseRecord waited = fixture::exercises().at(2);
+        waited.startedAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        waited.endedAt = waited.startedAt.addSecs(30);
+        QCOMPARE(machine.writeExercise(waited), RecordStore::Written::PupilRemoved);
+        QCOMPARE(count("SELECT count(*) FROM pupil WHERE class = 'Δ2'"), 0);
+        // One begun after the removal is a new pupil's.
+        waited.id = QUuid::createUuid();
+        waited.startedAt = QDateTime::currentDateTimeUtc().addSecs(5);
+        waited.endedAt = waited.startedAt.addSecs(30);
+        QCOMPARE(machine.writeExercise(waited), RecordStore::Written::Written);
+        QCOMPARE(count("SELECT count(*) FROM pupil WHERE class = 'Δ2'"), 1);
     }
 };
 

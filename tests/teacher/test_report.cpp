@@ -101,6 +101,19 @@ private Q_SLOTS:
         QTest::newRow("a line break") << QStringList{"α\nβ"} << QByteArray("\"α\nβ\"");
         QTest::newRow("a formula is kept as text") << QStringList{"=HYPERLINK(\"x\")", "-5"}
                                                    << QByteArray("\"'=HYPERLINK(\"\"x\"\")\",-5");
+        // A pupil's name may begin as a formula whose second character is a
+        // digit; only the program's own plain numbers go as they are.
+        QTest::newRow("=2+3") << QStringList{"=2+3"} << QByteArray("'=2+3");
+        QTest::newRow("=1+HYPERLINK")
+            << QStringList{"=1+HYPERLINK(\"http://x\",\"Άννα\")"}
+            << QByteArray("\"'=1+HYPERLINK(\"\"http://x\"\",\"\"Άννα\"\")\"");
+        QTest::newRow("+5") << QStringList{"+5"} << QByteArray("'+5");
+        QTest::newRow("-1+2") << QStringList{"-1+2"} << QByteArray("'-1+2");
+        QTest::newRow("@SUM") << QStringList{"@SUM(A1)"} << QByteArray("'@SUM(A1)");
+        QTest::newRow("a tab first") << QStringList{"\t=1"} << QByteArray("'\t=1");
+        QTest::newRow("a carriage return first") << QStringList{"\r=1"} << QByteArray("\"'\r=1\"");
+        QTest::newRow("plain numbers stay numbers")
+            << QStringList{"-3", "15", "2.5", "-0.5"} << QByteArray("-3,15,2.5,-0.5");
     }
     void csvFields() {
         QFETCH(QStringList, row);

@@ -424,6 +424,11 @@ private Q_SLOTS:
         QVERIFY(!panel.titleText().contains(QStringLiteral("δεν τελείωσε")));
         panel.toFirstMistake();
         QCOMPARE(panel.board().position(), 1);
+        // The board's digits are named for a screen reader: 84 : 7 with the 2 typed.
+        Board& digits = panel.board().board();
+        QCOMPARE(digits.Lbl_D(5).accessibleName(), QStringLiteral("διαιρετέος: 8"));
+        QCOMPARE(digits.Lbl_di(1).accessibleName(), QStringLiteral("διαιρέτης: 7"));
+        QCOMPARE(digits.Lbl_phl(1).accessibleName(), QStringLiteral("πηλίκο, ψηφίο 1: 2"));
         panel.toNextPause();
         QCOMPARE(panel.board().position(), 9);
         const QString said = panel.timeline()->accessibleDescription();
