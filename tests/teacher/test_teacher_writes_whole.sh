@@ -106,12 +106,14 @@ left_alone() { # description folder expected-names...
     [ "$found" = "$expected" ] || failures+=("$what: the folder holds «$found», not «$expected»")
 }
 # The same bytes as the file written where there was room; for the PDF, whose
-# pages carry the minute they were made, as long and ended as a PDF ends.
+# pages carry the minute they were made (and so compress to other lengths), a
+# whole PDF of as many pages.
+pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ { print $2 }'; }
 same_as_whole() { # file
     case "$last_whole" in
     *.csv) cmp -s "$1" "$last_whole" ;;
-    *) [ "$(stat -c %s "$1")" = "$(stat -c %s "$last_whole")" ] &&
-        [ "$(head -c 5 "$1")" = "%PDF-" ] && tail -c 7 "$1" | grep -q '%%EOF' ;;
+    *) [ "$(head -c 5 "$1")" = "%PDF-" ] && tail -c 7 "$1" | grep -q '%%EOF' &&
+        { ! command -v pdfinfo >/dev/null || [ "$(pages "$1")" = "$(pages "$last_whole")" ]; } ;;
     esac
 }
 written_whole() { # description target
