@@ -80,6 +80,8 @@ void Engine::PlaceQuotientDigit() {
         board.clear(board.Label1(2));
         board.highlight(board.Label1(3));
         Refresh();
+        // Asked as step 4 is shown: the pupil hears it while the tutor pauses.
+        board.narrator().ask(multiplyQuestion());
         Pause();
         state.State = StateMultiply;
         state.DivisorCursor = state.DivisorLen;

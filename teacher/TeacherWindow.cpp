@@ -4,14 +4,17 @@
 #include "ClassReport.h"
 #include "ClassTableModel.h"
 #include "CsvFile.h"
+#include "CsvSeparator.h"
 #include "ParentSheet.h"
 #include "PupilExercisesModel.h"
+#include "PupilRecordsSheet.h"
 #include "ReplayPanel.h"
 #include "SkillsPanel.h"
 #include "WeeklyChart.h"
 #include "WholeFile.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -136,6 +139,7 @@ void TeacherWindow::createMenus() {
                             statusBar()->showMessage(
                                 QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
                     });
+    addCsvSeparatorMenu(file);
     file->addAction(
         QStringLiteral("&Αναφορά σε PDF…"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
             const QString path = QFileDialog::getSaveFileName(
@@ -845,11 +849,34 @@ bool TeacherWindow::exportCsv(const QString& path) {
     ClassReport table;
     table.rows = classRows->rows();
     QString error, detail;
-    if (!CsvFile::write(path, table.tableRows(), &error, &detail)) {
+    if (!CsvFile::write(path, table.tableRows(), &error, CsvSeparator::remembered(), &detail)) {
         complainOfFile(error, detail);
         return false;
     }
     return true;
+}
+
+// The teacher's choice for every CSV file, kept for the next time.
+void TeacherWindow::addCsvSeparatorMenu(QMenu* file) {
+    QMenu* menu = file->addMenu(QStringLiteral("&Διαχωριστικό στα CSV"));
+    auto* group = new QActionGroup(menu);
+    const QChar chosen = CsvSeparator::remembered();
+    const auto choice = [&](const QString& text, QChar separator, const char* name) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setChecked(separator == chosen);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, separator] {
+            if (!CsvSeparator::remember(separator))
+                statusBar()->showMessage(
+                    QStringLiteral("Η επιλογή ισχύει ως το κλείσιμο: το «%1» δεν γράφεται.")
+                        .arg(CsvSeparator::settingsPath()));
+        });
+    };
+    choice(QStringLiteral("&Κόμμα (,)"), QLatin1Char(','), "csvComma");
+    choice(QStringLiteral("&Ερωτηματικό (;), για υπολογιστικά φύλλα στα ελληνικά"),
+           QLatin1Char(';'), "csvSemicolon");
 }
 
 bool TeacherWindow::exportReport(const QString& path) {
@@ -914,7 +941,8 @@ bool TeacherWindow::exportSheet(const QString& path) {
 bool TeacherWindow::exportPupilRecords(const QString& path) {
     QString error, detail;
     try {
-        if (CsvFile::write(path, store.pupilRecords(pupilId), &error, &detail))
+        if (CsvFile::write(path, PupilRecordsSheet::greek(store.pupilRecords(pupilId)), &error,
+                           CsvSeparator::remembered(), &detail))
             return true;
     } catch (const StoreError& e) {
         error = e.text;

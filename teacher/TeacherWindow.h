@@ -81,6 +81,7 @@ public:
     bool teacherBusy() const;
 
     bool exportCsv(const QString& path);
+    void addCsvSeparatorMenu(QMenu* file);
     bool exportReport(const QString& path);
     bool exportPupilRecords(const QString& path);
     // The chosen pupil's page for the parents, with the note in the settings.

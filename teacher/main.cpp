@@ -2,6 +2,7 @@
 #include "ClassReport.h"
 #include "CommandLine.h"
 #include "CsvFile.h"
+#include "CsvSeparator.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
 #include "ParentSheet.h"
@@ -65,8 +66,10 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
     }
     const ClassReport report =
         ClassReport::gather(store, pupilClass, Period{choices.from, choices.to});
+    const QChar separator =
+        choices.csvSeparator.isNull() ? CsvSeparator::remembered() : choices.csvSeparator;
     if (!choices.csv.isEmpty() &&
-        !CsvFile::write(choices.csv, report.tableRows(), &error, &detail)) {
+        !CsvFile::write(choices.csv, report.tableRows(), &error, separator, &detail)) {
         say(WholeFile::forStandardError(error, detail));
         return 1;
     }

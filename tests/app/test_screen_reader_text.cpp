@@ -90,8 +90,8 @@ void ScreenReaderText::boardRead_data() {
         << "7"
         << "1" << false
         << "Διαιρετέος 84, διαιρέτης 7. Τονισμένα ψηφία 8. Πηλίκο 1. Βήμα: 4. Πολλαπλασιάζω"
-        << QStringList{pause, "cue:tografo.wav", pause, pause,
-                       "told:Πηλίκο 1. Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 1"};
+        << QStringList{pause, "cue:tografo.wav", pause,
+                       "told:Πηλίκο 1. Πολλαπλασιάζω: γράψε τις μονάδες του 7 επί 1", pause};
     QTest::newRow("84/7 the column subtracted")
         << "84"
         << "7"

@@ -35,6 +35,10 @@ expected=$(
             echo "usr/local/share/man/el/man1/$program.1.gz"
         done
         echo usr/local/share/doc/velmora/LICENSE
+        for example in velmora-one-machine.conf velmora-lab.conf pg_service-lab-machine.conf \
+            pg_service-teacher.conf pgpass-teacher pg_hba-lines.conf velmora-backup.sh; do
+            echo "usr/local/share/doc/velmora/examples/$example"
+        done
     } | LC_ALL=C sort
 )
 actual=$(cd "$scratch/dest" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)

@@ -544,6 +544,52 @@ private Q_SLOTS:
         QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 20 : 0);
     }
 
+    // A whole class, and a class's exercises before a day, each after one Greek
+    // question whose default keeps everything.
+    void classAndPeriodRemovalsAskFirst_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("pupilsLeft");
+        QTest::addColumn<int>("exercisesLeft"); // of Δ2
+        QTest::newRow("class, Άκυρο") << "class"
+                                      << "Άκυρο" << 3 << 6;
+        QTest::newRow("class, Διαγραφή") << "class"
+                                         << "Διαγραφή" << 0 << 0;
+        QTest::newRow("period, Άκυρο") << "period"
+                                       << "Άκυρο" << 3 << 6;
+        // E1, E2 and E4 began before 10 December.
+        QTest::newRow("period, Διαγραφή") << "period"
+                                          << "Διαγραφή" << 3 << 3;
+    }
+    void classAndPeriodRemovalsAskFirst() {
+        QFETCH(QString, what);
+        QFETCH(QString, answer);
+        QFETCH(int, pupilsLeft);
+        QFETCH(int, exercisesLeft);
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MessageBoxAnswer box(answer);
+        if (what == QLatin1String("class"))
+            window.removeClass();
+        else
+            window.removeExercisesBefore(QDate(2026, 12, 10));
+        QVERIFY(box.seen);
+        QVERIFY2(box.text.contains(QStringLiteral("Δ2")) &&
+                     box.text.contains(QStringLiteral("δεν αναιρείται")),
+                 qPrintable(box.text));
+        if (what == QLatin1String("period"))
+            QVERIFY2(box.text.contains(QStringLiteral("10/12/2026")), qPrintable(box.text));
+        QCOMPARE(box.defaultButton, QStringLiteral("Άκυρο"));
+        QSqlQuery left(record->database());
+        QVERIFY(left.exec(QStringLiteral("SELECT (SELECT count(*) FROM pupil WHERE class = 'Δ2'), "
+                                         "(SELECT count(*) FROM exercise e JOIN pupil p ON p.id = "
+                                         "e.pupil_id WHERE p.class = 'Δ2')")) &&
+                left.next());
+        QCOMPARE(left.value(0).toInt(), pupilsLeft);
+        QCOMPARE(left.value(1).toInt(), exercisesLeft);
+    }
+
     // The Pupils menu as a teacher works it: the names typed into the program's
     // own dialogs, "Εντάξει" or "Άκυρο", the removal's Greek question, and a
     // Greek reason for what is refused; the store then holds what the table shows.
