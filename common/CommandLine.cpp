@@ -8,7 +8,10 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,7 +118,69 @@ QString VersionText(const QString& program) {
 }
 
 // Flushed here, since an error of a buffered write shows only then.
+namespace {
+
+// Not SIG_IGN: a handler is reset at exec, so the commands started from here
+// (ALSA's "| command" sinks among them) still end on a broken pipe as they expect.
+void brokenPipe(int) {}
+
+// Standard output was closed when the program started: an answer printed there
+// reaches nobody, though /dev/null now holds its place.
+bool outputClosed = false;
+
+} // namespace
+
+void KeepStandardStreamsSafe() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            if (fd == STDOUT_FILENO)
+                outputClosed = true;
+            const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+    struct sigaction action = {};
+    action.sa_handler = brokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+namespace {
+
+bool meansNothing(const QString& message) {
+    static const char* const notes[] = {
+        "This plugin does not support ", // propagateSizeHints(), raise() ... offscreen
+        "QStandardPaths: XDG_RUNTIME_DIR not set",
+        "QStandardPaths: runtime directory",
+        "QSpiApplication::keyEventError",
+        "QSpiApplication::notifyKeyboardListenerCallback with no queued key",
+    };
+    for (const char* note : notes)
+        if (message.startsWith(QLatin1String(note)))
+            return true;
+    return false;
+}
+
+void printOrDrop(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg && type != QtCriticalMsg && meansNothing(message))
+        return;
+    std::fputs(
+        (qFormatLogMessage(type, context, message) + QLatin1Char('\n')).toLocal8Bit().constData(),
+        stderr);
+}
+
+} // namespace
+
+void QuietQtMessages() {
+    qInstallMessageHandler(printOrDrop);
+}
+
 bool PrintText(std::FILE* stream, const QString& text) {
+    if (stream == stdout && outputClosed)
+        return false;
     errno = 0;
     const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
     return std::fflush(stream) == 0 && written && !std::ferror(stream);

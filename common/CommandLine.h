@@ -12,6 +12,18 @@ class QCommandLineParser;
 // The parts the tutor's and the teacher's command lines share (app/TutorCommandLine,
 // teacher/TeacherCommandLine). None uses the window system, so they work without a display.
 
+// First thing in main: a reader that has gone (a sound command piped into that
+// exited, a logger that stopped reading the messages) costs only what was
+// written to it, never the program; and standard input, output or error that
+// the caller left closed are opened on /dev/null, so no file the program opens
+// takes their place and receives its messages.
+void KeepStandardStreamsSafe();
+// Qt's own notes that mean nothing to a pupil, a teacher or an administrator (a
+// platform plugin's missing feature, a runtime folder Qt chose itself, the
+// accessibility bus answering late) are not printed; every other message is, as
+// Qt prints it.
+void QuietQtMessages();
+
 // Names the program to Qt and to the desktop, with this build's version.
 void NameProgram(const QString& program, const QString& desktopFileName);
 // Qt's own options (-platform offscreen, -reverse ...) pass through untouched and unlisted.

@@ -4,8 +4,9 @@
 # with one (openbox), against what happens to it from outside: every way of
 # leaving a menu during an exercise, each followed by a keypad digit that must
 # be written on the board at once; the about window's X window destroyed by
-# another client (XDestroyWindow, as xdotool windowclose does), after which the
-# main window must come back and take the keys; and the X server going away,
+# another client (XDestroyWindow, as xdotool windowclose does) or unmapped by
+# one (xdotool windowunmap), and the main window unmapped, after which the main
+# window must come back and take the keys; and the X server going away,
 # which must end the program with status 1 and a Greek message.
 #   test_outside_faults_under_x_server.sh VELMORA_BINARY SOUND_FOLDER
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick are missing; without
@@ -138,6 +139,18 @@ leave() { # way
             fail "the about window did not open"
         xdotool windowclose "$about"
         ;;
+    "the about window unmapped by another client")
+        click_bar $info
+        sleep 0.5
+        xdotool mousemove_relative 0 22 click 1
+        about=$(timeout 10 xdotool search --sync --onlyvisible --name '^Για το πρόγραμμα$' | head -1) ||
+            fail "the about window did not open"
+        xdotool windowunmap "$about"
+        ;;
+    "the main window unmapped by another client")
+        xdotool windowunmap "$window"
+        sleep 0.5
+        ;;
     esac
     local _
     for _ in $(seq 50); do
@@ -154,7 +167,8 @@ digits=(1 9 0 1 9 0 1 9 0 1 9 0)
 ways=("the fast pace chosen from the keyboard" "F10, Escape once" "opened by a click, Escape once"
     "Escape once, then a click on the board" "a click on the board with the menu open"
     "F10 again" "the fast pace chosen again, opened by a click" "Alt pressed and let go"
-    "the about window closed by a click" "the about window's X window destroyed")
+    "the about window closed by a click" "the about window's X window destroyed"
+    "the about window unmapped by another client" "the main window unmapped by another client")
 
 one_run() { # description
     echo "$1"
