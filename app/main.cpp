@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassRecord.h"
+#include "CommandLine.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
 #include "InputOrder.h"
