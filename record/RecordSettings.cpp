@@ -4,8 +4,10 @@
 #include "PostgresLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
 #include <memory>
 #include <optional>
 
@@ -139,14 +141,45 @@ std::optional<bool> readBool(const QString& text) {
     return std::nullopt;
 }
 
+// Text in UTF-8 without NUL bytes, as a configuration file is written; what is
+// not (a binary, a file cut in the middle of a character) is not read at all.
+bool isText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // said as unreadable by QSettings' status
+    const QByteArray bytes = file.read(1 << 20);
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)QString(utf8(bytes));
+    return !utf8.hasError();
+}
+
 // Reads one file; a file that is not there says nothing. Returns false, with a
 // message, for a file that is there and cannot be read.
 bool readFile(const QString& path, FileValues& values, QStringList& messages) {
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists()) {
+        // A link that leads nowhere (to a file gone, or round in a loop) is there all the same.
+        if (info.isSymLink()) {
+            messages << QStringLiteral("Το αρχείο ρυθμίσεων %1 δεν διαβάζεται: είναι συντόμευση "
+                                       "που δεν οδηγεί σε αρχείο.")
+                                .arg(path) +
+                            NotRecording;
+            return false;
+        }
         return true;
+    }
     if (!info.isFile() || !info.isReadable()) {
         messages << QStringLiteral("Το αρχείο ρυθμίσεων %1 δεν διαβάζεται.").arg(path) +
+                        NotRecording;
+        return false;
+    }
+    // Qt's INI reader takes anything, a program's binary too, without a word.
+    if (!isText(path)) {
+        messages << QStringLiteral("Το αρχείο ρυθμίσεων %1 δεν διαβάζεται: δεν είναι αρχείο "
+                                   "κειμένου.")
+                            .arg(path) +
                         NotRecording;
         return false;
     }
@@ -249,8 +282,10 @@ RecordSettings readRecordSettings(const RecordOptions& options) {
     return readRecordSettings(user, files, options);
 }
 
-RecordSettings readRecordSettings(const QStringList& userFiles, const QStringList& schoolFiles,
-                                  const RecordOptions& options) {
+namespace {
+
+RecordSettings readSettingsOf(const QStringList& userFiles, const QStringList& schoolFiles,
+                              const RecordOptions& options) {
     RecordSettings settings;
     FileValues school, all;
     bool ok = readFiles(schoolFiles, school, settings.messages);
@@ -329,6 +364,25 @@ RecordSettings readRecordSettings(const QStringList& userFiles, const QStringLis
                                      .arg(store) +
                                  NotRecording;
     }
+    return settings;
+}
+
+// What the files held is quoted in the messages: a control character there (a
+// NUL ended the message where it was printed) is shown as a replacement mark.
+QString printable(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    return text;
+}
+
+} // namespace
+
+RecordSettings readRecordSettings(const QStringList& userFiles, const QStringList& schoolFiles,
+                                  const RecordOptions& options) {
+    RecordSettings settings = readSettingsOf(userFiles, schoolFiles, options);
+    for (QString& message : settings.messages)
+        message = printable(message);
     return settings;
 }
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // What the command line says about the record for one run; empty means not given.
-// The options themselves are parsed with the others in app/CommandLine.
+// The options themselves are parsed with the others in app/TutorCommandLine.
 struct RecordOptions {
     QString recordFile;    // --record FILE: a SQLite file
     QString recordService; // --record-service NAME: a PostgreSQL service

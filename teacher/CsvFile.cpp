@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvFile.h"
 
+#include "WholeFile.h"
+
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace CsvFile {
 
@@ -45,16 +46,16 @@ QByteArray text(const QList<QStringList>& rows, QChar separator) {
     return out;
 }
 
-bool write(const QString& path, const QList<QStringList>& rows, QString* error, QChar separator) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text(rows, separator)) < 0 ||
-        !file.commit()) {
-        if (error)
-            *error =
-                QStringLiteral("Το αρχείο «%1» δεν γράφτηκε: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+bool write(const QString& path, const QList<QStringList>& rows, QString* error, QChar separator,
+           QString* detail) {
+    WholeFile::Failure failure;
+    if (WholeFile::write(path, text(rows, separator), &failure))
+        return true;
+    if (error)
+        *error = WholeFile::message(QStringLiteral("Το αρχείο"), path, failure);
+    if (detail)
+        *detail = failure.detail;
+    return false;
 }
 
 } // namespace CsvFile

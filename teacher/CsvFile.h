@@ -14,8 +14,9 @@
 namespace CsvFile {
 
 QByteArray text(const QList<QStringList>& rows, QChar separator = QLatin1Char(','));
-// Writes the whole file or nothing: a Greek reason in *error when it fails.
+// Writes the whole file or nothing (WholeFile): when it fails, a Greek sentence
+// in *error and the system's own words in *detail, for standard error only.
 bool write(const QString& path, const QList<QStringList>& rows, QString* error,
-           QChar separator = QLatin1Char(','));
+           QChar separator = QLatin1Char(','), QString* detail = nullptr);
 
 } // namespace CsvFile

@@ -12,6 +12,7 @@
 #include "ReplayPanel.h"
 #include "SkillsPanel.h"
 #include "WeeklyChart.h"
+#include "WholeFile.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -49,6 +50,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace {
 
@@ -680,6 +682,16 @@ void TeacherWindow::complain(const QString& text) {
     box.exec();
 }
 
+// The box says the Greek sentence; standard error gets the system's words after it.
+void TeacherWindow::complainOfFile(const QString& text, const QString& detail) {
+    std::fputs(QStringLiteral("velmora-teacher: %1\n")
+                   .arg(WholeFile::forStandardError(text, detail))
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
+    complain(text);
+}
+
 void TeacherWindow::fillClasses(const QString& preferred) {
     QStringList names;
     try {
@@ -855,9 +867,9 @@ bool TeacherWindow::exportCsv(const QString& path) {
     // In the order the table shows, with the report's notes on what is counted.
     ClassReport table;
     table.rows = classRows->rows();
-    QString error;
-    if (!CsvFile::write(path, table.tableRows(), &error, CsvSeparator::remembered())) {
-        complain(error);
+    QString error, detail;
+    if (!CsvFile::write(path, table.tableRows(), &error, CsvSeparator::remembered(), &detail)) {
+        complainOfFile(error, detail);
         return false;
     }
     return true;
@@ -895,9 +907,9 @@ bool TeacherWindow::exportReport(const QString& path) {
         report.rows = classRows->rows();
         for (const PupilSummary& row : report.rows)
             report.weeks << store.weeks(row.id, report.period);
-        QString error;
-        if (!report.writePdf(path, &error)) {
-            complain(error);
+        QString error, detail;
+        if (!report.writePdf(path, &error, &detail)) {
+            complainOfFile(error, detail);
             return false;
         }
     } catch (const StoreError& e) {
@@ -918,35 +930,43 @@ void TeacherWindow::print() {
         return;
     try {
         ClassReport report = ClassReport::gather(store, currentClass(), period());
-        if (!report.paint(printer))
+        // Printing to a file is writing the PDF: whole or not at all, and said.
+        const QString file = printer.outputFileName();
+        QString error, detail;
+        if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
+            if (!report.writePdf(file, printer.pageLayout(), printer.resolution(), &error, &detail))
+                complainOfFile(error, detail);
+        } else if (!report.paint(printer)) {
             complain(QStringLiteral("Η εκτύπωση δεν έγινε."));
+        }
     } catch (const StoreError& e) {
         complain(e.text);
     }
 }
 
 bool TeacherWindow::exportSheet(const QString& path) {
-    QString error;
+    QString error, detail;
     try {
-        if (ParentSheet::gather(store, currentClass(), pupilId, period()).writePdf(path, &error))
+        if (ParentSheet::gather(store, currentClass(), pupilId, period())
+                .writePdf(path, &error, &detail))
             return true;
     } catch (const StoreError& e) {
         error = e.text;
     }
-    complain(error);
+    complainOfFile(error, detail);
     return false;
 }
 
 bool TeacherWindow::exportPupilRecords(const QString& path) {
-    QString error;
+    QString error, detail;
     try {
         if (CsvFile::write(path, PupilRecordsSheet::greek(store.pupilRecords(pupilId)), &error,
-                           CsvSeparator::remembered()))
+                           CsvSeparator::remembered(), &detail))
             return true;
     } catch (const StoreError& e) {
         error = e.text;
     }
-    complain(error);
+    complainOfFile(error, detail);
     return false;
 }
 

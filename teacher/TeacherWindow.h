@@ -114,6 +114,7 @@ private:
     void fillClasses(const QString& preferred);
     void choosePeriod(int index);
     void complain(const QString& text);
+    void complainOfFile(const QString& text, const QString& detail);
     void print();
     QString selectedPupilName() const;
 

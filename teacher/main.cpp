@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassList.h"
 #include "ClassReport.h"
+#include "CommandLine.h"
 #include "CsvFile.h"
 #include "CsvSeparator.h"
 #include "DisplayGuard.h"
@@ -12,6 +13,7 @@
 #include "TeacherCommandLine.h"
 #include "TeacherStore.h"
 #include "TeacherWindow.h"
+#include "WholeFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,7 +45,7 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
         }
         pupilClass = classes.first();
     }
-    QString error;
+    QString error, detail;
     if (!choices.sheet.isEmpty()) {
         QString pupilId;
         for (const auto& [id, name] : store.pupils(pupilClass))
@@ -56,8 +58,8 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
         }
         const ParentSheet sheet =
             ParentSheet::gather(store, pupilClass, pupilId, Period{choices.from, choices.to});
-        if (!sheet.writePdf(choices.sheet, &error)) {
-            say(error);
+        if (!sheet.writePdf(choices.sheet, &error, &detail)) {
+            say(WholeFile::forStandardError(error, detail));
             return 1;
         }
         if (choices.csv.isEmpty() && choices.report.isEmpty())
@@ -68,12 +70,12 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
     const QChar separator =
         choices.csvSeparator.isNull() ? CsvSeparator::remembered() : choices.csvSeparator;
     if (!choices.csv.isEmpty() &&
-        !CsvFile::write(choices.csv, report.tableRows(), &error, separator)) {
-        say(error);
+        !CsvFile::write(choices.csv, report.tableRows(), &error, separator, &detail)) {
+        say(WholeFile::forStandardError(error, detail));
         return 1;
     }
-    if (!choices.report.isEmpty() && !report.writePdf(choices.report, &error)) {
-        say(error);
+    if (!choices.report.isEmpty() && !report.writePdf(choices.report, &error, &detail)) {
+        say(WholeFile::forStandardError(error, detail));
         return 1;
     }
     return 0;
@@ -114,6 +116,8 @@ int importNames(TeacherStore& store, const TeacherChoices& choices) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    KeepStandardStreamsSafe();
+    QuietQtMessages();
     TeacherChoices choices;
     if (const std::optional<int> exitCode = AnswerTeacherCommandLine(argc, argv, choices))
         return *exitCode;

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void checkedConnection();
     void examplesRead();
     void unreadableFileLeavesRecordOff();
+    void oddFilesAreSaidWhole_data();
+    void oddFilesAreSaidWhole();
     void configFilesFollowXdg();
     void defaultFilesFollowXdg();
 };
@@ -285,6 +287,47 @@ void TestRecordSettings::unreadableFileLeavesRecordOff() {
     QCOMPARE(s.messages.size(), 1);
     QVERIFY(s.messages[0].contains(folder));
     QVERIFY(s.messages[0].contains(QStringLiteral("δεν διαβάζεται")));
+}
+
+void TestRecordSettings::oddFilesAreSaidWhole_data() {
+    QTest::addColumn<QByteArray>("text"); // empty: a link round in a loop
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a link in a loop") << QByteArray() << "συντόμευση που δεν οδηγεί σε αρχείο";
+    QTest::newRow("a NUL byte") << QByteArray("[record]\nstore=sql\0ite\n", 23)
+                                << "δεν είναι αρχείο κειμένου";
+    QTest::newRow("a binary") << QByteArray("\x7f"
+                                            "ELF\x02\x01\x01\0\0\0\xff\xfe[record]\n",
+                                            20)
+                              << "δεν είναι αρχείο κειμένου";
+    QTest::newRow("not UTF-8") << QByteArray("[record]\nclass=\xc4\xf2\n")
+                               << "δεν είναι αρχείο κειμένου";
+    QTest::newRow("a control character in a value")
+        << QByteArray("[record]\nstore=sql\x01ite\n") << "άγνωστη αποθήκη «sql\uFFFDite»";
+}
+
+// What a school's administrator could leave in velmora.conf is said in one whole
+// Greek sentence, nothing of the file's own bytes able to cut it short, and the
+// record stays off.
+void TestRecordSettings::oddFilesAreSaidWhole() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmora.conf"));
+    if (text.isEmpty()) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("loop")), path));
+        QVERIFY(QFile::link(path, dir.filePath(QStringLiteral("loop"))));
+    } else {
+        write(path, text);
+    }
+    const RecordSettings s = readRecordSettings({path}, {}, {});
+    QCOMPARE(s.store, Store::Off);
+    QCOMPARE(s.messages.size(), 1);
+    const QString& message = s.messages[0];
+    QVERIFY2(message.contains(said), qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral("χωρίς να κρατά το αρχείο της τάξης.")),
+             qPrintable(message));
+    for (const QChar c : message)
+        QVERIFY2(c.category() != QChar::Other_Control, qPrintable(message));
 }
 
 void TestRecordSettings::configFilesFollowXdg() {

@@ -209,6 +209,19 @@ printf 'not a record\n' >"$work/notes.txt"
 [ $? -eq 2 ] && grep -q 'Δ2, Ε1' "$work/err" || fail "two classes and no --class: $(cat "$work/err")"
 "$teacher" --record "$work/record.sqlite" --class Δ2 --csv "$work/no/such/folder/x.csv" 2>"$work/err"
 [ $? -eq 1 ] && grep -q 'δεν γράφτηκε' "$work/err" || fail "an unwritable file: $(cat "$work/err")"
+# Standard error closed, or a pipe whose reader has gone before the message is
+# written: the message is lost, the exit status is not (no SIGPIPE).
+"$teacher" --record "$work/record.sqlite" --class Δ2 --csv "$work/no/such/folder/x.csv" 2>&-
+status=$?
+[ $status -eq 1 ] || fail "with standard error closed: exit status $status, not 1"
+mkfifo "$work/stderr"
+("$teacher" --record "$work/record.sqlite" --class Δ2 --csv "$work/no/such/folder/x.csv" \
+    2>"$work/stderr"; echo $? >"$work/status") &
+exec 9<"$work/stderr" # the program's open waits for this reader, which goes at once
+exec 9<&-
+wait $!
+[ "$(cat "$work/status")" = 1 ] ||
+    fail "with standard error's reader gone: exit status $(cat "$work/status"), not 1"
 set -e
 [ ! -e "$work/x.csv" ] || fail "a refused run wrote a file"
 
