@@ -14,36 +14,12 @@ import sys
 import time
 
 from atspi_helpers import check, find_application, finish, named, pump, switch_on, wait_for
+from exercise_keys import keys_for
 
 import pyatspi  # noqa: E402  (after the helpers, which choose the Atspi version)
 
 KEYPAD_CODES = [90, 87, 88, 89, 83, 84, 85, 79, 80, 81]
 EXERCISES = 9
-
-
-def keys_for(dividend, divisor):
-    """The right digits of dividend / divisor in the order the lesson asks them:
-    each quotient digit, then its product and its difference, units first."""
-    text = str(dividend)
-    taken = len(str(divisor))
-    group = int(text[:taken])
-    keys = []
-    if group < divisor:
-        keys.append(0)
-        group = int(text[:taken + 1])
-        taken += 1
-    while True:
-        digit = group // divisor
-        keys.append(digit)
-        if digit:
-            product = digit * divisor
-            keys += [int(c) for c in reversed(str(product))]
-            group -= product
-            keys += [int(c) for c in reversed(str(group))]
-        if taken == len(text):
-            return keys
-        group = group * 10 + int(text[taken])
-        taken += 1
 
 
 def xdo(*args):
