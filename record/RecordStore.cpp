@@ -132,6 +132,35 @@ std::optional<QStringList> tablesOf(const QString& file, const QString& connecti
     return tables;
 }
 
+// The exercise's own columns, from machine to seconds, in the order both stores'
+// statements name them.
+QVariantList exerciseColumns(const ExerciseRecord& r) {
+    const auto digits = [](int n) { return n > 0 ? std::optional<int>(n) : std::nullopt; };
+    return {
+        r.machine,
+        r.version,
+        recordTimeText(r.startedAt),
+        recordTimeText(r.endedAt),
+        r.randomMode ? QStringLiteral("random") : QStringLiteral("typed"),
+        nullable(digits(r.dividendDigits)),
+        nullable(digits(r.divisorDigits)),
+        r.pace,
+        r.dividend,
+        r.divisor,
+        r.quotient,
+        r.remainder,
+        r.finished,
+        r.quotientDigits,
+        r.tooLarge,
+        r.tooSmall,
+        r.refusedProductDigits,
+        r.refusedDifferenceDigits,
+        r.backs,
+        r.helps,
+        r.seconds,
+    };
+}
+
 } // namespace
 
 RecordStore::RecordStore(QString connectionName) : connectionName_(std::move(connectionName)) {}
@@ -701,32 +730,8 @@ std::optional<int> RecordStore::insertExercise(const ExerciseRecord& r, const QS
         "ON CONFLICT DO NOTHING");
     if (!q)
         return std::nullopt;
-    const auto digits = [](int n) { return n > 0 ? std::optional<int>(n) : std::nullopt; };
-    const QVariantList values{
-        r.id.toString(QUuid::WithoutBraces),
-        pupilId,
-        r.machine,
-        r.version,
-        recordTimeText(r.startedAt),
-        recordTimeText(r.endedAt),
-        r.randomMode ? QStringLiteral("random") : QStringLiteral("typed"),
-        nullable(digits(r.dividendDigits)),
-        nullable(digits(r.divisorDigits)),
-        r.pace,
-        r.dividend,
-        r.divisor,
-        r.quotient,
-        r.remainder,
-        r.finished,
-        r.quotientDigits,
-        r.tooLarge,
-        r.tooSmall,
-        r.refusedProductDigits,
-        r.refusedDifferenceDigits,
-        r.backs,
-        r.helps,
-        r.seconds,
-    };
+    QVariantList values{r.id.toString(QUuid::WithoutBraces), pupilId};
+    values += exerciseColumns(r);
     for (int i = 0; i < values.size(); ++i)
         q->bindValue(i, values.at(i));
     if (!q->exec()) {
@@ -1013,34 +1018,10 @@ std::optional<RecordStore::Written> RecordStore::recordOnServer(const ExerciseRe
             {QStringLiteral("expected"), optional(s.expected)},
             {QStringLiteral("taken"), s.taken ? QJsonValue(*s.taken) : QJsonValue()},
         });
-    const auto digits = [](int n) { return n > 0 ? std::optional<int>(n) : std::nullopt; };
-    const QVariantList values{
-        r.id.toString(QUuid::WithoutBraces),
-        recordClassName(r.pupilClass),
-        r.pupilName.trimmed().normalized(QString::NormalizationForm_C),
-        r.machine,
-        r.version,
-        recordTimeText(r.startedAt),
-        recordTimeText(r.endedAt),
-        r.randomMode ? QStringLiteral("random") : QStringLiteral("typed"),
-        nullable(digits(r.dividendDigits)),
-        nullable(digits(r.divisorDigits)),
-        r.pace,
-        r.dividend,
-        r.divisor,
-        r.quotient,
-        r.remainder,
-        r.finished,
-        r.quotientDigits,
-        r.tooLarge,
-        r.tooSmall,
-        r.refusedProductDigits,
-        r.refusedDifferenceDigits,
-        r.backs,
-        r.helps,
-        r.seconds,
-        QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact)),
-    };
+    QVariantList values{r.id.toString(QUuid::WithoutBraces), recordClassName(r.pupilClass),
+                        r.pupilName.trimmed().normalized(QString::NormalizationForm_C)};
+    values += exerciseColumns(r);
+    values << QString::fromUtf8(QJsonDocument(steps).toJson(QJsonDocument::Compact));
     for (int i = 0; i < values.size(); ++i)
         q->bindValue(i, values.at(i));
     if (!q->exec() || !q->next()) {
