@@ -184,8 +184,8 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
     const QCommandLineOption send(QStringLiteral("send"),
                                   QStringLiteral("με το --outbox: το στέλνει τώρα"));
     const QList<QCommandLineOption> shown = {
-        help,   version,     allDigitKeys, onScreenKeypad, highContrast, speak, speakSlowly,
-        record, recordService, pupilClass, pupil,          outbox,       send};
+        help,   version,       allDigitKeys, onScreenKeypad, highContrast, speak, speakSlowly,
+        record, recordService, pupilClass,   pupil,          outbox,       send};
     QCommandLineParser parser;
     for (const QCommandLineOption& option : shown)
         parser.addOption(option);

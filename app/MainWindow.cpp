@@ -346,8 +346,7 @@ void MainWindow::createMenus() {
     speechSpeed->setStyle(ticks);
     connect(ui.MnuSpeakItem, &QAction::toggled, this, [this](bool on) { chooseSpeaking(on); });
     connect(ui.MnuSpeechSlowItem, &QAction::triggered, this, [this] { chooseSlowSpeech(true); });
-    connect(ui.MnuSpeechNormalItem, &QAction::triggered, this,
-            [this] { chooseSlowSpeech(false); });
+    connect(ui.MnuSpeechNormalItem, &QAction::triggered, this, [this] { chooseSlowSpeech(false); });
     ui.MnuAllDigitKeysItem = options->addAction(QStringLiteral("Ψηφία από όλο το πληκτρολόγιο"));
     ui.MnuOnScreenKeypadItem = options->addAction(QStringLiteral("Πληκτρολόγιο στην οθόνη"));
     ui.MnuHighContrastItem->setCheckable(true);

@@ -14,9 +14,9 @@ TutorVoice* loadTutorVoice(QString& fault) {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        const QStringList places = {
-            QCoreApplication::applicationDirPath() + QStringLiteral("/velmora-voice.so"),
-            QStringLiteral(VELMORA_MODULE_DIR "/velmora-voice.so")};
+        const QStringList places = {QCoreApplication::applicationDirPath() +
+                                        QStringLiteral("/velmora-voice.so"),
+                                    QStringLiteral(VELMORA_MODULE_DIR "/velmora-voice.so")};
         void* module = nullptr;
         QString reason;
         for (const QString& place : places) {

@@ -8,9 +8,18 @@
 
 namespace {
 
+// The speech-dispatcher engine takes its first voice for the default locale, and
+// fails where there is none, as under the C locale: it is made under Greek.
+QLocale greekWhileMade() {
+    const QLocale was;
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    return was;
+}
+
 class TextToSpeechVoice final : public TutorVoice {
 public:
-    TextToSpeechVoice() : speech(QStringLiteral("speechd")) {
+    TextToSpeechVoice() : was(greekWhileMade()), speech(QStringLiteral("speechd")) {
+        QLocale::setDefault(was);
         speech.setLocale(QLocale(QLocale::Greek, QLocale::Greece));
     }
 
@@ -31,6 +40,7 @@ public:
     }
 
 private:
+    QLocale was;
     QTextToSpeech speech;
 };
 
