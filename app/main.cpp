@@ -3,13 +3,16 @@
 #include "CommandLine.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
+#include "InputOrder.h"
 #include "Look.h"
 #include "MainWindow.h"
 #include "OutboxReport.h"
+#include "OutsideUnmap.h"
 #include "ProgramIcon.h"
 #include "PupilWindow.h"
 #include "RecordWriter.h"
 #include "SoundFeedback.h"
+#include "TutorCommandLine.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -19,6 +22,8 @@
 #endif
 
 int main(int argc, char* argv[]) {
+    KeepStandardStreamsSafe();
+    QuietQtMessages();
     // Before any window system is opened, so --help and --version work without a display.
     StartChoices choices;
     if (const std::optional<int> exitCode = AnswerCommandLine(argc, argv, choices))
@@ -42,6 +47,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     display.release();
     installGreekQtTexts(app);
+    // Clicks wait for the keys typed before them, whatever the accessibility bus does.
+    InputOrder inputOrder;
+    // A window unmapped by another client comes back.
+    OutsideUnmap outsideUnmap;
     scaleApplicationFont();
     // Off unless a configuration file or the command line turns it on; then the
     // pupil is asked first, unless --pupil named them.

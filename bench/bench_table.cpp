@@ -184,22 +184,29 @@ void recordTable(const std::vector<std::pair<std::string, std::string>>& records
         const std::vector<std::string> on = {"XDG_CONFIG_HOME=" + home,
                                              "XDG_STATE_HOME=" + home + "/state"};
         for (const auto& [platform, disp] : platforms) {
-            Samples startup;
+            Samples startup, memory;
             for (int i = 0; i < runs; ++i) {
-                double ms[2] = {0, 0};
+                double ms[2] = {0, 0}, kib[2] = {0, 0};
                 for (int k = 0; k < 2; ++k) {
                     const int which = (i + k) % 2;
                     long long spawned = 0;
                     Figures f = which ? run({tutor, "--pupil", pupil}, platform, disp, &spawned, on)
                                       : run({tutor}, platform, disp, &spawned);
                     ms[which] = (f["first-paint-ns"] - double(spawned)) / 1e6;
+                    kib[which] = f["rss-kib"];
                 }
                 startup.add(ms[0], ms[1]);
+                memory.add(kib[0] / 1024, kib[1] / 1024);
             }
             const std::string where = platform == "xcb" ? "under Xvfb" : "offscreen";
             row("start-up, record on " + name + ", " + where, format(spread(startup.bare), "ms", 1),
                 format(spread(startup.tutor), "ms", 1), format(spread(startup.ratio), "x", 3),
                 "at most 1.05 x");
+            // libpq and what it brings (TLS, Kerberos, LDAP) would show here, loaded before the
+            // first paint.
+            row("resident memory at the first paint, record on " + name + ", " + where,
+                format(spread(memory.bare), "MiB", 1), format(spread(memory.tutor), "MiB", 1),
+                formatDifference(spread(memory.difference), "MiB", 2), "as off");
         }
         for (const auto& [platform, disp] : platforms) {
             Samples median, p99;

@@ -47,7 +47,15 @@ if bash tests/support/pg_cluster.sh start "$pg" $$ >"$work/pg.log" 2>&1; then
         "$pg" >"$record_home/postgres/velmora/velmora.conf"
     psql -X -q -h "$pg" -p 5432 -U teacher -d velmora -c \
         "INSERT INTO pupil (id, class, name, added_at) VALUES (gen_random_uuid()::text, 'Δ2', 'Ελένη', now())"
-    record_args+=(--record "(PostgreSQL, local socket)" "$record_home/postgres")
+    record_args+=(--record "(PostgreSQL, connection=, local socket)" "$record_home/postgres")
+    # The same server named by a service of pg_service.conf, the README's way for a lab.
+    mkdir -p "$record_home/postgres-service/velmora"
+    printf '[velmora_bench]\nhost=%s\nport=5432\ndbname=velmora\nuser=lab\n' "$pg" \
+        >"$record_home/pg_service.conf"
+    export PGSERVICEFILE=$record_home/pg_service.conf
+    printf '[record]\nstore=postgresql\nservice=velmora_bench\nclass=Δ2\n' \
+        >"$record_home/postgres-service/velmora/velmora.conf"
+    record_args+=(--record "(PostgreSQL, service=, local socket)" "$record_home/postgres-service")
 else
     echo "No PostgreSQL server for the record's rows: $(cat "$work/pg.log")" >&2
 fi

@@ -59,15 +59,27 @@ int main(int argc, char* argv[]) {
     count.exec(
         QStringLiteral("SELECT (SELECT count(*) FROM exercise), (SELECT count(*) FROM step)"));
     count.next();
-    const QString pupilClass = store.classes().last();
+    // The last class in order that has a finished exercise (a class just
+    // made, or one whose pupils only began, has nothing to chart or replay),
+    // and its pupil with the most exercises.
+    QString pupilClass;
     QList<PupilSummary> table;
+    PupilSummary busiest;
+    const QStringList classes = store.classes();
+    for (auto name = classes.rbegin(); name != classes.rend() && pupilClass.isEmpty(); ++name) {
+        table = store.classTable(*name, Period::all());
+        for (const PupilSummary& pupil : table)
+            if (pupil.finished > 0 && pupil.begun > busiest.begun) {
+                busiest = pupil;
+                pupilClass = *name;
+            }
+    }
+    if (pupilClass.isEmpty()) {
+        std::fprintf(stderr, "teacher_bench: no class of this store has a finished exercise\n");
+        return 1;
+    }
     const double tableMs =
         medianMs(runs, [&] { table = store.classTable(pupilClass, Period::all()); });
-    // The pupil with the most exercises, and a finished exercise of theirs with
-    // the most steps.
-    const PupilSummary busiest = *std::max_element(
-        table.begin(), table.end(),
-        [](const PupilSummary& a, const PupilSummary& b) { return a.begun < b.begun; });
     QChartView view;
     view.resize(1100, 420);
     view.show();

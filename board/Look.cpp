@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -218,8 +219,34 @@ QFont sansFont(double points, bool bold) {
     return *fonts.insert(key, font);
 }
 
+namespace {
+
+// What a paste, a middle click or a drop brings in is taken as plain text alone,
+// in the box's own look; an offer without text (an image, a file list, nothing at
+// all) changes nothing. Qt 6.4's own insertion dies on an offer of no formats,
+// which is what an X clipboard or selection without an owner gives.
+class TextOnlyBox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override {
+        // Not hasText(), which takes a file list for text.
+        return source && source->hasFormat(QStringLiteral("text/plain"));
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (isReadOnly() || !canInsertFromMimeData(source))
+            return;
+        const QString text = source->text();
+        if (!text.isEmpty())
+            insertPlainText(text);
+    }
+};
+
+} // namespace
+
 QPlainTextEdit* makeTextBox(QWidget* parent, const QString& text, QRect twips, const QFont& font) {
-    auto* box = new QPlainTextEdit(parent);
+    auto* box = new TextOnlyBox(parent);
     setTwipsGeometry(*box, twips.x(), twips.y(), twips.width(), twips.height());
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 
 #include "PrivatePath.h"
 #include "RecordJson.h"
+#include "StoreTrouble.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -133,6 +134,10 @@ bool Outbox::open(const QString& file) {
     }
     if (!QFileInfo::exists(file) && !createPrivateFile(file)) {
         error_ = QStringLiteral("Το αρχείο αναμονής %1 δεν μπορεί να γίνει.").arg(file);
+        return false;
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        error_ = StoreTrouble::missingDriver(QStringLiteral("QSQLITE")).sentence;
         return false;
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);

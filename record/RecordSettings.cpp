@@ -4,8 +4,10 @@
 #include "PostgresLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
 #include <memory>
 #include <optional>
 
@@ -47,47 +49,69 @@ QString semicolonRefusal(const QString& keyword) {
         .arg(keyword);
 }
 
-Conninfo checkedConninfo(const QString& given) {
-    Conninfo result;
-    const PostgresCalls* pq = PostgresCalls::get();
-    if (!pq) {
-        // Without libpq the connection string cannot be checked, nor the server reached.
-        result.refusal = QStringLiteral("Η βιβλιοθήκη libpq του PostgreSQL δεν είναι "
-                                        "εγκατεστημένη.");
-        return result;
+// A password in a connection string, found without libpq (which brings TLS, Kerberos and
+// LDAP libraries, several mebibytes and milliseconds, before the first paint): the keywords of
+// libpq's key=value form, read as libpq reads them, and the user information and parameters
+// of a postgresql:// address. libpq reads the whole string again when the store is opened.
+bool namesPassword(const QString& given) {
+    const QString text = given.trimmed();
+    if (text.startsWith(QLatin1String("postgresql://")) ||
+        text.startsWith(QLatin1String("postgres://"))) {
+        const qsizetype start = text.indexOf(QLatin1String("//")) + 2;
+        const qsizetype end = [&] {
+            const qsizetype slash = text.indexOf(QLatin1Char('/'), start);
+            const qsizetype query = text.indexOf(QLatin1Char('?'), start);
+            return slash < 0 ? (query < 0 ? text.size() : query)
+                             : (query < 0 ? slash : std::min(slash, query));
+        }();
+        const QString authority = text.mid(start, end - start);
+        const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+        if (at >= 0 && authority.left(at).contains(QLatin1Char(':')))
+            return true;
+        const qsizetype query = text.indexOf(QLatin1Char('?'));
+        if (query >= 0)
+            for (const QString& pair : text.mid(query + 1).split(QLatin1Char('&')))
+                if (pair.section(QLatin1Char('='), 0, 0).trimmed() == QLatin1String("password"))
+                    return true;
+        return false;
     }
-    char* error = nullptr;
-    std::unique_ptr<PQconninfoOption, decltype(pq->PQconninfoFree)> options(
-        pq->PQconninfoParse(given.toUtf8().constData(), &error), pq->PQconninfoFree);
-    if (!options) {
-        result.refusal = QStringLiteral("Η σύνδεση με τον PostgreSQL δεν διαβάζεται: %1.")
-                             .arg(error ? QString::fromUtf8(error).trimmed() : QString());
-        pq->PQfreemem(error);
-        return result;
-    }
-    QStringList pairs;
-    for (const PQconninfoOption* option = options.get(); option->keyword; ++option) {
-        if (!option->val)
-            continue;
-        const QString keyword = QString::fromUtf8(option->keyword);
-        const QString value = QString::fromUtf8(option->val);
-        if (keyword == QLatin1String("password")) {
-            // Every pupil's account can read the configuration: a password there is
-            // a password for all of them.
-            result.refusal = QStringLiteral(
-                "Η σύνδεση με τον PostgreSQL έχει κωδικό μέσα της· ο κωδικός μπαίνει στο "
-                "~/.pgpass ή στο αρχείο που ορίζει το PGPASSFILE, όχι στις ρυθμίσεις.");
-            return result;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto skipBlanks = [&] {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+    };
+    while (true) {
+        skipBlanks();
+        if (i >= n)
+            return false;
+        const qsizetype keyStart = i;
+        while (i < n && text.at(i) != QLatin1Char('=') && !text.at(i).isSpace())
+            ++i;
+        const QString keyword = text.mid(keyStart, i - keyStart);
+        skipBlanks();
+        if (i >= n || text.at(i) != QLatin1Char('='))
+            return false; // not libpq's form: libpq refuses it when the store is opened
+        ++i;
+        skipBlanks();
+        if (keyword == QLatin1String("password"))
+            return true;
+        if (i < n && text.at(i) == QLatin1Char('\'')) {
+            for (++i; i < n && text.at(i) != QLatin1Char('\''); ++i)
+                if (text.at(i) == QLatin1Char('\\'))
+                    ++i;
+            ++i;
+        } else {
+            for (; i < n && !text.at(i).isSpace(); ++i)
+                if (text.at(i) == QLatin1Char('\\'))
+                    ++i;
         }
-        if (value.contains(QLatin1Char(';'))) {
-            result.refusal = semicolonRefusal(keyword);
-            return result;
-        }
-        pairs << keyword + QLatin1Char('=') + conninfoValue(value);
     }
-    result.text = pairs.join(QLatin1Char(' '));
-    return result;
 }
+
+const QString PasswordRefusal = QStringLiteral(
+    "Η σύνδεση με τον PostgreSQL έχει κωδικό μέσα της· ο κωδικός μπαίνει στο pg_service.conf του "
+    "υπολογιστή, στο ~/.pgpass ή στο αρχείο που ορίζει το PGPASSFILE, όχι στις ρυθμίσεις.");
 
 // A service alone is one quoted value of our own making, so libpq, and the TLS
 // and Kerberos libraries it brings, need not be loaded at start to read it.
@@ -117,14 +141,45 @@ std::optional<bool> readBool(const QString& text) {
     return std::nullopt;
 }
 
+// Text in UTF-8 without NUL bytes, as a configuration file is written; what is
+// not (a binary, a file cut in the middle of a character) is not read at all.
+bool isText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // said as unreadable by QSettings' status
+    const QByteArray bytes = file.read(1 << 20);
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)QString(utf8(bytes));
+    return !utf8.hasError();
+}
+
 // Reads one file; a file that is not there says nothing. Returns false, with a
 // message, for a file that is there and cannot be read.
 bool readFile(const QString& path, FileValues& values, QStringList& messages) {
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists()) {
+        // A link that leads nowhere (to a file gone, or round in a loop) is there all the same.
+        if (info.isSymLink()) {
+            messages << QStringLiteral("Το αρχείο ρυθμίσεων %1 δεν διαβάζεται: είναι συντόμευση "
+                                       "που δεν οδηγεί σε αρχείο.")
+                                .arg(path) +
+                            NotRecording;
+            return false;
+        }
         return true;
+    }
     if (!info.isFile() || !info.isReadable()) {
         messages << QStringLiteral("Το αρχείο ρυθμίσεων %1 δεν διαβάζεται.").arg(path) +
+                        NotRecording;
+        return false;
+    }
+    // Qt's INI reader takes anything, a program's binary too, without a word.
+    if (!isText(path)) {
+        messages << QStringLiteral("Το αρχείο ρυθμίσεων %1 δεν διαβάζεται: δεν είναι αρχείο "
+                                   "κειμένου.")
+                            .arg(path) +
                         NotRecording;
         return false;
     }
@@ -227,8 +282,10 @@ RecordSettings readRecordSettings(const RecordOptions& options) {
     return readRecordSettings(user, files, options);
 }
 
-RecordSettings readRecordSettings(const QStringList& userFiles, const QStringList& schoolFiles,
-                                  const RecordOptions& options) {
+namespace {
+
+RecordSettings readSettingsOf(const QStringList& userFiles, const QStringList& schoolFiles,
+                              const RecordOptions& options) {
     RecordSettings settings;
     FileValues school, all;
     bool ok = readFiles(schoolFiles, school, settings.messages);
@@ -281,8 +338,15 @@ RecordSettings readRecordSettings(const QStringList& userFiles, const QStringLis
                                      NotRecording;
             return settings;
         }
-        const Conninfo conninfo =
-            service.isEmpty() ? checkedConninfo(connection) : serviceConninfo(service);
+        Conninfo conninfo;
+        if (!service.isEmpty())
+            conninfo = serviceConninfo(service);
+        else if (namesPassword(connection))
+            conninfo.refusal = PasswordRefusal;
+        else if (connection.contains(QLatin1Char(';')))
+            conninfo.refusal = semicolonRefusal(QStringLiteral("connection"));
+        else
+            conninfo.text = connection.trimmed();
         if (!conninfo.refusal.isEmpty()) {
             settings.messages << conninfo.refusal + NotRecording;
             return settings;
@@ -301,4 +365,65 @@ RecordSettings readRecordSettings(const QStringList& userFiles, const QStringLis
                                  NotRecording;
     }
     return settings;
+}
+
+// What the files held is quoted in the messages: a control character there (a
+// NUL ended the message where it was printed) is shown as a replacement mark.
+QString printable(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    return text;
+}
+
+} // namespace
+
+RecordSettings readRecordSettings(const QStringList& userFiles, const QStringList& schoolFiles,
+                                  const RecordOptions& options) {
+    RecordSettings settings = readSettingsOf(userFiles, schoolFiles, options);
+    for (QString& message : settings.messages)
+        message = printable(message);
+    return settings;
+}
+
+CheckedConnection checkedPostgresConnection(const QString& given) {
+    CheckedConnection result;
+    const PostgresCalls* pq = PostgresCalls::get();
+    if (!pq) {
+        // Without libpq the connection string cannot be read, nor the server reached.
+        result.refusal = QStringLiteral("Λείπει η βιβλιοθήκη libpq του PostgreSQL: εγκαταστήστε "
+                                        "το πακέτο libpq5.");
+        result.details = QStringLiteral("dlopen libpq.so.5 failed");
+        return result;
+    }
+    char* error = nullptr;
+    std::unique_ptr<PQconninfoOption, decltype(pq->PQconninfoFree)> options(
+        pq->PQconninfoParse(given.toUtf8().constData(), &error), pq->PQconninfoFree);
+    if (!options) {
+        result.refusal =
+            QStringLiteral("Η σύνδεση με τον PostgreSQL των ρυθμίσεων δεν διαβάζεται.");
+        result.details = error ? QString::fromUtf8(error).trimmed() : QString();
+        pq->PQfreemem(error);
+        return result;
+    }
+    QStringList pairs;
+    for (const PQconninfoOption* option = options.get(); option->keyword; ++option) {
+        if (!option->val)
+            continue;
+        const QString keyword = QString::fromUtf8(option->keyword);
+        const QString value = QString::fromUtf8(option->val);
+        if (keyword == QLatin1String("password")) {
+            // Every pupil's account can read the configuration: a password there is
+            // a password for all of them.
+            result.refusal = PasswordRefusal;
+            return result;
+        }
+        if (value.contains(QLatin1Char(';'))) {
+            result.refusal = semicolonRefusal(keyword);
+            return result;
+        }
+        pairs << keyword + QLatin1Char('=') + conninfoValue(value);
+    }
+    result.text = pairs.join(QLatin1Char(' '));
+    return result;
 }

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // What the command line says about the record for one run; empty means not given.
-// The options themselves are parsed with the others in app/CommandLine.
+// The options themselves are parsed with the others in app/TutorCommandLine.
 struct RecordOptions {
     QString recordFile;    // --record FILE: a SQLite file
     QString recordService; // --record-service NAME: a PostgreSQL service
@@ -20,8 +20,9 @@ struct RecordSettings {
     Store store = Store::Off;
     QString sqliteFile; // Store::Sqlite: the file
     // Store::Postgres: a libpq connection string, made from the service name when
-    // the store was named by one ("service=NAME"). Passwords stay in libpq's own
-    // files (.pgpass); this never holds one.
+    // the store was named by one ("service='NAME'"), else the configuration's own, read
+    // by libpq only when the store is opened (checkedPostgresConnection). Passwords stay
+    // in libpq's own files (pg_service.conf, .pgpass); this never holds one.
     QString postgresConnection;
     QString storeName; // how messages name the store: the file or the service
     QString pupilClass;
@@ -55,6 +56,18 @@ RecordSettings readRecordSettings(const RecordOptions& options = {});
 // The same, from named files (most important first): for tests.
 RecordSettings readRecordSettings(const QStringList& userFiles, const QStringList& schoolFiles,
                                   const RecordOptions& options);
+
+// A connection string as libpq reads it, written again as key='value' pairs (so a
+// postgresql:// address works too), or a Greek refusal (a password in it, a ';' that Qt's
+// driver splits at, a string libpq cannot read, libpq missing) and libpq's own words for it.
+// Loads libpq: RecordStore calls it as it connects, on the writer's thread, after the tutor's
+// first paint, where Qt's driver loads libpq all the same.
+struct CheckedConnection {
+    QString text;
+    QString refusal;
+    QString details;
+};
+CheckedConnection checkedPostgresConnection(const QString& given);
 
 // $XDG_DATA_HOME/velmora/record.sqlite, else ~/.local/share/velmora/record.sqlite.
 QString defaultRecordFile();

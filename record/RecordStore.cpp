@@ -5,6 +5,7 @@
 #include "PrivatePath.h"
 #include "PupilName.h"
 #include "RecordJson.h"
+#include "StoreTrouble.h"
 
 #include <QCollator>
 #include <QDir>
@@ -226,21 +227,44 @@ bool RecordStore::transient() const {
     return passing.contains(lastError_.nativeErrorCode().toInt() & 0xff);
 }
 
-bool RecordStore::fail(Failure failure, const QString& message) {
+bool RecordStore::fail(Failure failure, const QString& message, const QString& details) {
     if (failure == Failure::ForThisRun && transient())
         failure = Failure::ForNow;
     failure_ = failure;
     error_ = message;
+    details_ = details;
+    detailsOf_ = message;
     close();
     return false;
 }
 
+QString RecordStore::errorReport(const QString& more) const {
+    QString text = error_ + more;
+    // Details belong to the failure they were given with, not to a later sentence.
+    if (!details_.isEmpty() && detailsOf_ == error_)
+        text += QStringLiteral("\nλεπτομέρειες: ") + details_;
+    return text;
+}
+
 bool RecordStore::open(const RecordSettings& settings) {
+    lastError_ = QSqlError();
     switch (settings.store) {
     case RecordSettings::Store::Sqlite:
         return openSqlite(settings.sqliteFile);
-    case RecordSettings::Store::Postgres:
-        return openPostgres(settings.postgresConnection, settings.storeName);
+    case RecordSettings::Store::Postgres: {
+        // A missing driver first: without it libpq may be missing too, and the driver's package
+        // brings it.
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+            const StoreTrouble::Words words = StoreTrouble::missingDriver(QStringLiteral("QPSQL"));
+            return fail(Failure::ForThisRun, words.sentence, words.details);
+        }
+        // The configuration's connection string is read by libpq only now, on the writer's
+        // thread, not before the tutor's first paint.
+        const CheckedConnection checked = checkedPostgresConnection(settings.postgresConnection);
+        if (!checked.refusal.isEmpty())
+            return fail(Failure::ForThisRun, checked.refusal, checked.details);
+        return openPostgres(checked.text, settings.storeName);
+    }
     case RecordSettings::Store::Off:
         break;
     }
@@ -289,6 +313,10 @@ bool RecordStore::openSqlite(const QString& file) {
                                     .arg(file, foreign.join(QLatin1String(", "))));
             }
         }
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        const StoreTrouble::Words words = StoreTrouble::missingDriver(QStringLiteral("QSQLITE"));
+        return fail(Failure::ForThisRun, words.sentence, words.details);
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(file);
@@ -339,14 +367,19 @@ bool RecordStore::openPostgres(const QString& connection, const QString& name) {
     close();
     lastError_ = QSqlError();
     storeName_ = name;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        const StoreTrouble::Words words = StoreTrouble::missingDriver(QStringLiteral("QPSQL"));
+        return fail(Failure::ForThisRun, words.sentence, words.details);
+    }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
     // Our defaults first: what the school's connection string says wins over them.
     db_.setConnectOptions(QStringLiteral("connect_timeout=5 application_name=velmora ") +
                           connection);
-    if (!db_.open())
-        return fail(
-            Failure::ForNow,
-            QStringLiteral("Ο %1 δεν δέχεται σύνδεση: %2.").arg(name, driverText(db_.lastError())));
+    if (!db_.open()) {
+        const StoreTrouble::Words words =
+            StoreTrouble::connectionFailed(connection, driverText(db_.lastError()));
+        return fail(Failure::ForNow, words.sentence, words.details);
+    }
     return prepareSchema();
 }
 

@@ -44,6 +44,11 @@ public:
     Failure failure() const { return failure_; }
     // The last failure in Greek, a sentence for standard error or a window.
     QString errorMessage() const { return error_; }
+    // The driver's or libpq's own words on it, where there are some; empty otherwise.
+    QString errorDetails() const { return detailsOf_ == error_ ? details_ : QString(); }
+    // For standard error: the sentence, then more of ours, then a line
+    // "λεπτομέρειες: …" with the details where there are some.
+    QString errorReport(const QString& more = QString()) const;
 
     // The class's names, sorted as a Greek reader sorts them.
     std::optional<QStringList> classNames(const QString& pupilClass);
@@ -87,7 +92,7 @@ private:
     QString pragma(const char* text); // SQLite only: its first value
     bool createSchema();
     bool migrate(int from);
-    bool fail(Failure failure, const QString& message);
+    bool fail(Failure failure, const QString& message, const QString& details = QString());
     void note(const QSqlError& error);
     bool refusedStatement() const;
     bool transient() const;
@@ -122,6 +127,7 @@ private:
     QSqlDatabase db_;
     Failure failure_ = Failure::None;
     QString error_;
+    QString details_, detailsOf_;
     QSqlError lastError_;
     QHash<QString, QString> pupilIds_; // class + '\n' + name -> id
     bool serverFunctions_ = false;

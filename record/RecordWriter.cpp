@@ -432,15 +432,16 @@ bool WriterThread::openStore() {
         retry_ = std::chrono::milliseconds(0);
         return true;
     }
+    // The sentence, then what happens to the exercises, then libpq's or the driver's words.
     if (store_->failure() == RecordStore::Failure::ForThisRun) {
         refused_ = true;
-        say(store_->errorMessage() + waitText());
+        say(store_->errorReport(waitText()));
         return false;
     }
     if (!saidDown_)
-        say(store_->errorMessage() +
+        say(store_->errorReport(
             QStringLiteral(" Οι ασκήσεις περιμένουν στο %1 και στέλνονται μόλις απαντήσει.")
-                .arg(options_.outboxFile));
+                .arg(options_.outboxFile)));
     saidDown_ = true;
     retry_ = retry_.count() == 0 ? options_.firstRetry : std::min(retry_ * 2, options_.lastRetry);
     nextTry_ = QDeadlineTimer(retry_);

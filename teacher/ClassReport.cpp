@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassReport.h"
 
+#include "WholeFile.h"
+
 #include "ClassTableModel.h"
 #include "WeeklyChart.h"
+#include "WholeFile.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -212,18 +216,43 @@ bool ClassReport::paint(QPagedPaintDevice& device) const {
     return painter.end();
 }
 
-bool ClassReport::writePdf(const QString& path, QString* error) const {
+QPageLayout ClassReport::a4Landscape() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+}
+
+// Drawn in memory first: Qt's PDF engine writing to the file itself left an
+// empty file on a full disk and said nothing.
+QByteArray ClassReport::pdf(const QPageLayout& layout, int resolution) const {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(path);
+        QPdfWriter writer(&buffer);
         writer.setTitle(QStringLiteral("Velmora — η τάξη %1").arg(pupilClass));
         writer.setCreator(QStringLiteral("velmora-teacher"));
-        writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        if (paint(writer))
-            return true;
+        writer.setResolution(resolution);
+        writer.setPageLayout(layout);
+        if (!paint(writer))
+            return {};
     }
+    return buffer.data();
+}
+
+bool ClassReport::writePdf(const QString& path, QString* error, QString* detail) const {
+    return writePdf(path, a4Landscape(), 300, error, detail);
+}
+
+bool ClassReport::writePdf(const QString& path, const QPageLayout& layout, int resolution,
+                           QString* error, QString* detail) const {
+    const QByteArray bytes = pdf(layout, resolution);
+    WholeFile::Failure failure;
+    if (bytes.isEmpty())
+        failure.reason = QStringLiteral("οι σελίδες της δεν σχεδιάστηκαν");
+    else if (WholeFile::write(path, bytes, &failure))
+        return true;
     if (error)
-        *error = QStringLiteral("Η αναφορά «%1» δεν γράφτηκε.").arg(path);
+        *error = WholeFile::message(QStringLiteral("Η αναφορά"), path, failure);
+    if (detail)
+        *detail = failure.detail;
     return false;
 }

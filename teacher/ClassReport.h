@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +34,15 @@ public:
     // Draws every page on the device (a QPdfWriter or a QPrinter), which the
     // caller has set to A4; answers false when the device could not be drawn on.
     bool paint(QPagedPaintDevice& device) const;
-    bool writePdf(const QString& path, QString* error) const;
+    // The whole PDF, on the given page layout; empty if it could not be drawn.
+    QByteArray pdf(const QPageLayout& layout, int resolution) const;
+    // Writes the PDF whole or not at all (WholeFile), on A4 in landscape unless a
+    // layout is given; when it fails, a Greek sentence in *error and the system's
+    // own words in *detail, for standard error only.
+    bool writePdf(const QString& path, QString* error, QString* detail = nullptr) const;
+    bool writePdf(const QString& path, const QPageLayout& layout, int resolution, QString* error,
+                  QString* detail = nullptr) const;
+    static QPageLayout a4Landscape();
 
     // As many rows as fit between the table's header and the page's footer.
     static constexpr int rowsPerPage = 21;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvFile.h"
 
+#include "WholeFile.h"
+
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace CsvFile {
 
@@ -22,8 +23,9 @@ QString field(QString value) {
     if (!value.isEmpty() && QStringLiteral("=+-@\t\r").contains(value.front()) &&
         !plainNumber(value))
         value.prepend(QLatin1Char('\''));
-    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
-        value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
+    if (value.contains(QLatin1Char(',')) || value.contains(QLatin1Char(';')) ||
+        value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\n')) ||
+        value.contains(QLatin1Char('\r'))) {
         value.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         return QLatin1Char('"') + value + QLatin1Char('"');
     }
@@ -32,27 +34,28 @@ QString field(QString value) {
 
 } // namespace
 
-QByteArray text(const QList<QStringList>& rows) {
+QByteArray text(const QList<QStringList>& rows, QChar separator) {
     QByteArray out("\xEF\xBB\xBF");
     for (const QStringList& row : rows) {
         QStringList fields;
         for (const QString& value : row)
             fields << field(value);
-        out += fields.join(QLatin1Char(',')).toUtf8();
+        out += fields.join(separator).toUtf8();
         out += "\r\n";
     }
     return out;
 }
 
-bool write(const QString& path, const QList<QStringList>& rows, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text(rows)) < 0 || !file.commit()) {
-        if (error)
-            *error =
-                QStringLiteral("Το αρχείο «%1» δεν γράφτηκε: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+bool write(const QString& path, const QList<QStringList>& rows, QString* error, QChar separator,
+           QString* detail) {
+    WholeFile::Failure failure;
+    if (WholeFile::write(path, text(rows, separator), &failure))
+        return true;
+    if (error)
+        *error = WholeFile::message(QStringLiteral("Το αρχείο"), path, failure);
+    if (detail)
+        *detail = failure.detail;
+    return false;
 }
 
 } // namespace CsvFile

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ParentSheet.h"
 
+#include "WholeFile.h"
+
 #include "SkillsPanel.h"
 #include "WeeklyChart.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QFile>
 #include <QGraphicsScene>
@@ -146,19 +149,29 @@ bool ParentSheet::paint(QPagedPaintDevice& device) const {
     return p.end();
 }
 
-bool ParentSheet::writePdf(const QString& path, QString* error) const {
+// Drawn in memory, then written whole or not at all (WholeFile).
+bool ParentSheet::writePdf(const QString& path, QString* error, QString* detail) const {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool drawn = false;
     {
-        QPdfWriter writer(path);
+        QPdfWriter writer(&buffer);
         writer.setTitle(QStringLiteral("Velmora — %1").arg(pupilName));
         writer.setCreator(QStringLiteral("velmora-teacher"));
         writer.setResolution(300);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        if (paint(writer))
-            return true;
+        drawn = paint(writer);
     }
+    WholeFile::Failure failure;
+    if (!drawn)
+        failure.reason = QStringLiteral("δεν σχεδιάστηκε");
+    else if (WholeFile::write(path, buffer.data(), &failure))
+        return true;
     if (error)
-        *error = QStringLiteral("Η σελίδα «%1» δεν γράφτηκε.").arg(path);
+        *error = WholeFile::message(QStringLiteral("Η σελίδα"), path, failure);
+    if (detail)
+        *detail = failure.detail;
     return false;
 }
 

@@ -32,7 +32,9 @@ public:
     QDateTime made = QDateTime::currentDateTime();
 
     bool paint(QPagedPaintDevice& device) const;
-    bool writePdf(const QString& path, QString* error) const;
+    // Whole or not at all (WholeFile): a Greek sentence in *error, the system's
+    // own words in *detail, for standard error only.
+    bool writePdf(const QString& path, QString* error, QString* detail = nullptr) const;
 };
 
 // The teacher's free note on a pupil, for the parents' page. It is kept in the

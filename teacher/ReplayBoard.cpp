@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 ReplayBoard::ReplayBoard(Feedback* cues, QWidget* parent)
@@ -50,6 +51,12 @@ void ReplayBoard::makeBoard() {
     boardElements = std::make_unique<Board>(*boardForm);
     boardElements->raiseControls();
     lesson = std::make_unique<Engine>(*boardElements, *this, feedbackSwitch, cueFolder);
+    // Back and "?" do what they do in the tutor's window, so that the board is the
+    // pupil's in everything and only the event filter keeps the teacher off it.
+    connect(boardElements->Cmd_back, &QPushButton::clicked, this,
+            [this] { lesson->Cmd_back_Click(); });
+    connect(boardElements->Cmd_Help, &QPushButton::clicked, this,
+            [this] { lesson->Cmd_Help_Click(); });
     boardForm->show();
 }
 
@@ -156,11 +163,12 @@ void ReplayBoard::applyToLesson(const StepRecord& step) {
         if (step.typed)
             lesson->KeypadDigit(*step.typed);
         break;
+    // The pupil's clicks, on the buttons themselves: what they are tied to runs.
     case StepRecord::Kind::Back:
-        lesson->Cmd_back_Click();
+        boardElements->Cmd_back->click();
         break;
     case StepRecord::Kind::Help:
-        lesson->Cmd_Help_Click();
+        boardElements->Cmd_Help->click();
         break;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "RecordSettings.h"
 #include "RecordStore.h"
+#include "StoreTrouble.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,13 +44,18 @@ std::unique_ptr<TeacherConnection> openSqlite(const QString& file, QString* erro
         *error = QStringLiteral("Το «%1» δεν είναι αρχείο της τάξης.").arg(file);
         return nullptr;
     }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        const StoreTrouble::Words words = StoreTrouble::missingDriver(QStringLiteral("QSQLITE"));
+        *error = words.sentence + QStringLiteral("\nλεπτομέρειες: ") + words.details;
+        return nullptr;
+    }
     QSqlDatabase db =
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("velmora-teacher"));
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     auto connection = std::make_unique<TeacherConnection>(db);
     if (!db.open()) {
-        *error = QStringLiteral("Το αρχείο της τάξης «%1» δεν ανοίγει: %2")
+        *error = QStringLiteral("Το αρχείο της τάξης «%1» δεν ανοίγει.\nλεπτομέρειες: %2")
                      .arg(file, db.lastError().text());
         return nullptr;
     }
@@ -99,6 +105,8 @@ std::unique_ptr<TeacherConnection> OpenTeacherStore(const TeacherChoices& choice
                      .remove(QStringLiteral(" Το πρόγραμμα διδάσκει χωρίς να κρατά το αρχείο "
                                             "της τάξης."))
                      .trimmed();
+        if (!store->errorDetails().isEmpty())
+            *error += QStringLiteral("\nλεπτομέρειες: ") + store->errorDetails();
         return nullptr;
     }
     return std::make_unique<TeacherConnection>(std::move(store));

@@ -2,6 +2,7 @@
 #include "TeacherCommandLine.h"
 
 #include "CommandLine.h"
+#include "CsvSeparator.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -48,6 +49,11 @@ std::optional<int> AnswerTeacherCommandLine(int argc, char* argv[], TeacherChoic
     const QCommandLineOption csv(QStringLiteral("csv"),
                                  QStringLiteral("γράφει τον πίνακα της τάξης σε CSV"),
                                  QStringLiteral("ΑΡΧΕΙΟ"));
+    const QCommandLineOption separator(
+        QStringLiteral("csv-separator"),
+        QStringLiteral("comma (κόμμα) ή semicolon (ερωτηματικό, για υπολογιστικά φύλλα στα "
+                       "ελληνικά)· χωρίς αυτό, η τελευταία επιλογή του δασκάλου"),
+        QStringLiteral("ΔΙΑΧΩΡΙΣΤΙΚΟ"));
     const QCommandLineOption report(QStringLiteral("report"),
                                     QStringLiteral("γράφει την αναφορά της τάξης σε PDF"),
                                     QStringLiteral("ΑΡΧΕΙΟ.pdf"));
@@ -58,8 +64,8 @@ std::optional<int> AnswerTeacherCommandLine(int argc, char* argv[], TeacherChoic
                                    QStringLiteral("γράφει τη σελίδα του μαθητή για τους γονείς "
                                                   "σε PDF"),
                                    QStringLiteral("ΑΡΧΕΙΟ.pdf"));
-    const QList<QCommandLineOption> shown = {help, version, record, service, pupilClass, from,
-                                             to,   csv,     report, pupil,   sheet};
+    const QList<QCommandLineOption> shown = {help, version, record,    service, pupilClass, from,
+                                             to,   csv,     separator, report,  pupil,      sheet};
     QCommandLineParser parser;
     for (const QCommandLineOption& option : shown)
         parser.addOption(option);
@@ -80,6 +86,12 @@ std::optional<int> AnswerTeacherCommandLine(int argc, char* argv[], TeacherChoic
         if (error.isEmpty() && choices.from.isValid() && choices.to.isValid() &&
             choices.from > choices.to)
             error = QStringLiteral("η μέρα --from είναι μετά τη μέρα --to");
+        if (error.isEmpty() && parser.isSet(separator)) {
+            choices.csvSeparator = CsvSeparator::fromName(parser.value(separator));
+            if (choices.csvSeparator.isNull())
+                error = QStringLiteral("το --csv-separator θέλει comma ή semicolon, όχι «%1»")
+                            .arg(parser.value(separator));
+        }
         if (error.isEmpty() && parser.isSet(record) && parser.isSet(service))
             error = QStringLiteral("δώστε --record ή --record-service, όχι και τα δύο");
         if (error.isEmpty() && parser.isSet(sheet) && !parser.isSet(pupil))

@@ -14,6 +14,7 @@ struct TeacherChoices {
     QDate to;              // --to YYYY-MM-DD
     QString csv;           // --csv FILE: the class table, without a window
     QString report;        // --report FILE.pdf: the class's report, without a window
+    QChar csvSeparator;    // --csv-separator comma|semicolon; null: the teacher's last choice
     QString pupil;         // --pupil NAME: with --sheet
     QString sheet;         // --sheet FILE.pdf: the parents' page of --pupil, without a window
     bool windowless() const { return !csv.isEmpty() || !report.isEmpty() || !sheet.isEmpty(); }

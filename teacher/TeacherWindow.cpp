@@ -4,13 +4,17 @@
 #include "ClassReport.h"
 #include "ClassTableModel.h"
 #include "CsvFile.h"
+#include "CsvSeparator.h"
 #include "ParentSheet.h"
 #include "PupilExercisesModel.h"
+#include "PupilRecordsSheet.h"
 #include "ReplayPanel.h"
 #include "SkillsPanel.h"
 #include "WeeklyChart.h"
+#include "WholeFile.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -45,6 +49,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace {
 
@@ -134,6 +139,7 @@ void TeacherWindow::createMenus() {
                             statusBar()->showMessage(
                                 QStringLiteral("Ο πίνακας γράφτηκε στο «%1».").arg(path));
                     });
+    addCsvSeparatorMenu(file);
     file->addAction(
         QStringLiteral("&Αναφορά σε PDF…"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
             const QString path = QFileDialog::getSaveFileName(
@@ -657,6 +663,16 @@ void TeacherWindow::complain(const QString& text) {
     box.exec();
 }
 
+// The box says the Greek sentence; standard error gets the system's words after it.
+void TeacherWindow::complainOfFile(const QString& text, const QString& detail) {
+    std::fputs(QStringLiteral("velmora-teacher: %1\n")
+                   .arg(WholeFile::forStandardError(text, detail))
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
+    complain(text);
+}
+
 void TeacherWindow::fillClasses(const QString& preferred) {
     QStringList names;
     try {
@@ -832,12 +848,35 @@ bool TeacherWindow::exportCsv(const QString& path) {
     // In the order the table shows, with the report's notes on what is counted.
     ClassReport table;
     table.rows = classRows->rows();
-    QString error;
-    if (!CsvFile::write(path, table.tableRows(), &error)) {
-        complain(error);
+    QString error, detail;
+    if (!CsvFile::write(path, table.tableRows(), &error, CsvSeparator::remembered(), &detail)) {
+        complainOfFile(error, detail);
         return false;
     }
     return true;
+}
+
+// The teacher's choice for every CSV file, kept for the next time.
+void TeacherWindow::addCsvSeparatorMenu(QMenu* file) {
+    QMenu* menu = file->addMenu(QStringLiteral("&Διαχωριστικό στα CSV"));
+    auto* group = new QActionGroup(menu);
+    const QChar chosen = CsvSeparator::remembered();
+    const auto choice = [&](const QString& text, QChar separator, const char* name) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setChecked(separator == chosen);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, separator] {
+            if (!CsvSeparator::remember(separator))
+                statusBar()->showMessage(
+                    QStringLiteral("Η επιλογή ισχύει ως το κλείσιμο: το «%1» δεν γράφεται.")
+                        .arg(CsvSeparator::settingsPath()));
+        });
+    };
+    choice(QStringLiteral("&Κόμμα (,)"), QLatin1Char(','), "csvComma");
+    choice(QStringLiteral("&Ερωτηματικό (;), για υπολογιστικά φύλλα στα ελληνικά"),
+           QLatin1Char(';'), "csvSemicolon");
 }
 
 bool TeacherWindow::exportReport(const QString& path) {
@@ -849,9 +888,9 @@ bool TeacherWindow::exportReport(const QString& path) {
         report.rows = classRows->rows();
         for (const PupilSummary& row : report.rows)
             report.weeks << store.weeks(row.id, report.period);
-        QString error;
-        if (!report.writePdf(path, &error)) {
-            complain(error);
+        QString error, detail;
+        if (!report.writePdf(path, &error, &detail)) {
+            complainOfFile(error, detail);
             return false;
         }
     } catch (const StoreError& e) {
@@ -872,34 +911,43 @@ void TeacherWindow::print() {
         return;
     try {
         ClassReport report = ClassReport::gather(store, currentClass(), period());
-        if (!report.paint(printer))
+        // Printing to a file is writing the PDF: whole or not at all, and said.
+        const QString file = printer.outputFileName();
+        QString error, detail;
+        if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
+            if (!report.writePdf(file, printer.pageLayout(), printer.resolution(), &error, &detail))
+                complainOfFile(error, detail);
+        } else if (!report.paint(printer)) {
             complain(QStringLiteral("Η εκτύπωση δεν έγινε."));
+        }
     } catch (const StoreError& e) {
         complain(e.text);
     }
 }
 
 bool TeacherWindow::exportSheet(const QString& path) {
-    QString error;
+    QString error, detail;
     try {
-        if (ParentSheet::gather(store, currentClass(), pupilId, period()).writePdf(path, &error))
+        if (ParentSheet::gather(store, currentClass(), pupilId, period())
+                .writePdf(path, &error, &detail))
             return true;
     } catch (const StoreError& e) {
         error = e.text;
     }
-    complain(error);
+    complainOfFile(error, detail);
     return false;
 }
 
 bool TeacherWindow::exportPupilRecords(const QString& path) {
-    QString error;
+    QString error, detail;
     try {
-        if (CsvFile::write(path, store.pupilRecords(pupilId), &error))
+        if (CsvFile::write(path, PupilRecordsSheet::greek(store.pupilRecords(pupilId)), &error,
+                           CsvSeparator::remembered(), &detail))
             return true;
     } catch (const StoreError& e) {
         error = e.text;
     }
-    complain(error);
+    complainOfFile(error, detail);
     return false;
 }
 

@@ -81,6 +81,7 @@ public:
     bool teacherBusy() const;
 
     bool exportCsv(const QString& path);
+    void addCsvSeparatorMenu(QMenu* file);
     bool exportReport(const QString& path);
     bool exportPupilRecords(const QString& path);
     // The chosen pupil's page for the parents, with the note in the settings.
@@ -109,6 +110,7 @@ private:
     void fillClasses(const QString& preferred);
     void choosePeriod(int index);
     void complain(const QString& text);
+    void complainOfFile(const QString& text, const QString& detail);
     void print();
     QString selectedPupilName() const;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassReport.h"
+#include "CommandLine.h"
 #include "CsvFile.h"
+#include "CsvSeparator.h"
 #include "DisplayGuard.h"
 #include "GreekQtTexts.h"
 #include "ParentSheet.h"
@@ -10,6 +12,7 @@
 #include "TeacherCommandLine.h"
 #include "TeacherStore.h"
 #include "TeacherWindow.h"
+#include "WholeFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,7 +44,7 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
         }
         pupilClass = classes.first();
     }
-    QString error;
+    QString error, detail;
     if (!choices.sheet.isEmpty()) {
         QString pupilId;
         for (const auto& [id, name] : store.pupils(pupilClass))
@@ -54,8 +57,8 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
         }
         const ParentSheet sheet =
             ParentSheet::gather(store, pupilClass, pupilId, Period{choices.from, choices.to});
-        if (!sheet.writePdf(choices.sheet, &error)) {
-            say(error);
+        if (!sheet.writePdf(choices.sheet, &error, &detail)) {
+            say(WholeFile::forStandardError(error, detail));
             return 1;
         }
         if (choices.csv.isEmpty() && choices.report.isEmpty())
@@ -63,12 +66,15 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
     }
     const ClassReport report =
         ClassReport::gather(store, pupilClass, Period{choices.from, choices.to});
-    if (!choices.csv.isEmpty() && !CsvFile::write(choices.csv, report.tableRows(), &error)) {
-        say(error);
+    const QChar separator =
+        choices.csvSeparator.isNull() ? CsvSeparator::remembered() : choices.csvSeparator;
+    if (!choices.csv.isEmpty() &&
+        !CsvFile::write(choices.csv, report.tableRows(), &error, separator, &detail)) {
+        say(WholeFile::forStandardError(error, detail));
         return 1;
     }
-    if (!choices.report.isEmpty() && !report.writePdf(choices.report, &error)) {
-        say(error);
+    if (!choices.report.isEmpty() && !report.writePdf(choices.report, &error, &detail)) {
+        say(WholeFile::forStandardError(error, detail));
         return 1;
     }
     return 0;
@@ -77,6 +83,8 @@ int writeFiles(TeacherStore& store, const TeacherChoices& choices, QString pupil
 } // namespace
 
 int main(int argc, char* argv[]) {
+    KeepStandardStreamsSafe();
+    QuietQtMessages();
     TeacherChoices choices;
     if (const std::optional<int> exitCode = AnswerTeacherCommandLine(argc, argv, choices))
         return *exitCode;

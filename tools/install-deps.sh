@@ -40,6 +40,8 @@ test_packages=(
     orca speech-dispatcher espeak-ng openbox
     # the school's server of the class record, and reading the teacher's reports
     postgresql sqlite3 poppler-utils
+    # opening the teacher's CSV files as a spreadsheet set to Greek does (52 packages, 82 MB)
+    libreoffice-calc-nogui
     # watching that the class record, when off, touches no file
     strace
 )

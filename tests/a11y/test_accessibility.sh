@@ -41,6 +41,9 @@ dbus-run-session -- "$python" "$here/read_tree.py" "$program" "${@:3}"
 # A quick pupil with the bus running and a client listening to every key, under
 # a window manager, as the about window and the message boxes have one on a
 # desktop; without cues, so the exercises take no longer than the keys.
+# A fresh server, Num Lock off again: the one before never resets.
+stop_x_server
+start_x_server 1280x800x24
 mkdir "$work/quiet"
 cd "$work/quiet"
 openbox --sm-disable >/dev/null 2>&1 &

@@ -105,10 +105,19 @@ all_said() {
     fail "still speaking after a minute: $(tail -n 3 "$speech_log")"
 }
 
+# Something new said after a key, within 30 s (the lesson's pauses come first).
+heard_after() { # what count
+    local until=$(($(date +%s) + 30))
+    while [ "$(started)" -le "$2" ] && [ "$(date +%s)" -lt "$until" ]; do sleep 0.1; done
+    [ "$(started)" -gt "$2" ] || fail "nothing said after $1; said:
+$(cat "$speech_log")
+the tutor wrote: $(cat "$work/program.log")"
+}
+
 # One exercise, 84 : 7, as a pupil types it: the pair, Start, the flag, then
 # the right digits, each once the tutor has answered the one before.
 lesson() { # "speaking" or "silent", then the tutor's options
-    local how=$1
+    local how=$1 count
     shift
     start_x_server 1024x768x24
     (cd "$work/run" && exec dbus-run-session -- "$program" --all-digit-keys "$@") \
@@ -133,21 +142,20 @@ lesson() { # "speaking" or "silent", then the tutor's options
     wait_for 20 "Start shows the flag" flag_shown
     if [ "$how" = speaking ]; then
         all_said
+        count=$(started)
         xdotool key Return # the voice said Enter or the space bar
+        heard_after "the flag" "$count"
+        all_said
     else
         click 480 304
     fi
-    local digit count
+    local digit
     for digit in 1 7 1 2 4 1 0; do
         count=$(started)
         [ "$how" = speaking ] || sleep 2
         xdotool key "$digit"
         if [ "$how" = speaking ]; then
-            local until=$(($(date +%s) + 30))
-            while [ "$(started)" -le "$count" ] && [ "$(date +%s)" -lt "$until" ]; do sleep 0.1; done
-            [ "$(started)" -gt "$count" ] || fail "nothing said after the digit $digit; said:
-$(cat "$speech_log")
-the tutor wrote: $(cat "$work/program.log")"
+            heard_after "the digit $digit" "$count"
             all_said
         fi
     done

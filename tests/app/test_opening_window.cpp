@@ -3,13 +3,19 @@
 #include "Look.h"
 #include "Tutor.h"
 
+#include <QClipboard>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
 
 class OpeningWindow : public QObject {
     Q_OBJECT
@@ -25,6 +31,8 @@ private Q_SLOTS:
     void places();
     void introTexts_data();
     void introTexts();
+    void introTextsTakeTextOnly_data();
+    void introTextsTakeTextOnly();
 };
 
 namespace {
@@ -207,6 +215,58 @@ void OpeningWindow::introTexts() {
         QVERIFY2(!line.contains('\r') && !line.contains('\n'), qPrintable(line));
     }
     QCOMPARE(box->toPlainText(), QString(text).replace("\r\n", "\n"));
+}
+
+void OpeningWindow::introTextsTakeTextOnly_data() {
+    QTest::addColumn<QStringList>("formats"); // in the order offered
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("text") << QStringList{"text/plain"} << "12";
+    QTest::newRow("HTML with its text") << QStringList{"text/html", "text/plain"} << "12";
+    QTest::newRow("Markdown first") << QStringList{"text/markdown", "text/plain"} << "12";
+    QTest::newRow("an image") << QStringList{"image/png"} << "";
+    QTest::newRow("a file list") << QStringList{"text/uri-list"} << "";
+    QTest::newRow("nothing at all") << QStringList{} << "";
+}
+
+// A paste brings the text of what is offered in the box's own look, and
+// nothing that is not text; an offer of no formats at all, as an X clipboard
+// without an owner gives, changes nothing.
+void OpeningWindow::introTextsTakeTextOnly() {
+    QFETCH(QStringList, formats);
+    QFETCH(QString, taken);
+    Tutor t;
+    for (QPlainTextEdit* box : {t.ui().Txt_info1, t.ui().Txt_info2}) {
+        auto* offer = new QMimeData;
+        for (const QString& format : formats) {
+            if (format == "text/plain")
+                offer->setText("12");
+            else if (format == "text/html")
+                offer->setHtml("<b>12</b><img src=\"x.png\">");
+            else if (format == "text/markdown")
+                offer->setData(format, "**12** ![x](x.png)");
+            else if (format == "image/png")
+                offer->setImageData(QImage(4, 4, QImage::Format_RGB32));
+            else if (format == "text/uri-list")
+                offer->setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+        }
+        QCOMPARE(offer->formats().isEmpty(), formats.isEmpty());
+        QGuiApplication::clipboard()->setMimeData(offer);
+        const QString before = box->toPlainText();
+        QTextCursor start(box->document());
+        box->setTextCursor(start);
+        box->paste();
+        QCOMPARE(box->toPlainText(), taken + before);
+        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+            for (auto part = block.begin(); !part.atEnd(); ++part) {
+                const QTextCharFormat look = part.fragment().charFormat();
+                QVERIFY2(!look.hasProperty(QTextFormat::FontWeight) && !look.isImageFormat() &&
+                             !look.isAnchor(),
+                         qPrintable(part.fragment().text()));
+            }
+        // The box as the window defines it: still editable, Tab still leaves it.
+        QVERIFY(!box->isReadOnly());
+        QVERIFY(box->tabChangesFocus());
+    }
 }
 
 QTEST_MAIN(OpeningWindow)

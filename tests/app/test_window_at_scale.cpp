@@ -114,7 +114,10 @@ void WindowAtScale::asAt1x_data() {
     QTest::addColumn<int>("state");
     for (const char* scale : {"0.5", "0.75", "1.5", "2"})
         for (int state = 0; state < 2; ++state)
-            QTest::addRow("%s at %s", kStates[state], scale) << QString::fromLatin1(scale) << state;
+            // Joined, not formatted: GCC 12 at -O3 takes kStates[state] for a possible null
+            // %s argument (-Wformat-overflow) and a Release build with -Werror fails.
+            QTest::newRow(QByteArray(kStates[state]).append(" at ").append(scale).constData())
+                << QString::fromLatin1(scale) << state;
 }
 
 void WindowAtScale::asAt1x() {

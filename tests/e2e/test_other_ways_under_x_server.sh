@@ -27,9 +27,9 @@ cp -r "$sounds" "$work/run/sound"
 start_program() { # arguments...
     (cd "$work/run" && exec "$program" "$@") >"$work/program.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+    window=$(find_window 30 --name '^Velmora - ') ||
         fail "no window within 30s: $(cat "$work/program.log")"
-    eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+    eval "$(x_query xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
     left=$X
     top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
     bottom=$((Y + HEIGHT))
@@ -102,10 +102,10 @@ wait_for 30 "the Num-Lock-off 7 is written as the product" eval '[ "$(product_un
 
 echo "the on-screen keypad: clicks and keys faster than the pauses, handled in order"
 settings_item_from_end 1 # On-screen keypad
-keypad_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Πληκτρολόγιο$' | head -1) ||
+keypad_window=$(find_window 10 --name '^Πληκτρολόγιο$') ||
     fail "no keypad window"
-eval "$(xdotool getwindowgeometry --shell "$keypad_window" | sed 's/^/KP_/')"
-eval "$(xdotool getwindowgeometry --shell "$window")" # narrower since Start
+eval "$(x_query xdotool getwindowgeometry --shell "$keypad_window" | sed 's/^/KP_/')"
+eval "$(x_query xdotool getwindowgeometry --shell "$window")" # narrower since Start
 [ "$KP_X" -ge $((X + WIDTH)) ] || fail "the keypad window is not beside the main window"
 # Buttons 7 8 9 / 4 5 6 / 1 2 3 / 0 inside margins of 6 and gaps of 4.
 side_w=$(((KP_WIDTH - 12 - 8) / 3))
@@ -133,8 +133,7 @@ wait_for 120 "the exercise ends with 12 and the Start button back" start_shown
     [ "$(quotient_digit 3)" -eq 0 ] || fail "the quotient on the board is not 12"
 
 echo "started with --all-digit-keys, a main-row 1 reaches the first exercise"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+stop_ours "$app_pid"
 start_program --all-digit-keys
 start_84_by_7
 xdotool key 1

@@ -4,8 +4,9 @@
 # with one (openbox), against what happens to it from outside: every way of
 # leaving a menu during an exercise, each followed by a keypad digit that must
 # be written on the board at once; the about window's X window destroyed by
-# another client (XDestroyWindow, as xdotool windowclose does), after which the
-# main window must come back and take the keys; and the X server going away,
+# another client (XDestroyWindow, as xdotool windowclose does) or unmapped by
+# one (xdotool windowunmap), and the main window unmapped, after which the main
+# window must come back and take the keys; and the X server going away,
 # which must end the program with status 1 and a Greek message.
 #   test_outside_faults_under_x_server.sh VELMORA_BINARY SOUND_FOLDER
 # Exits 77 (skipped) where Xvfb, xdotool or ImageMagick are missing; without
@@ -28,20 +29,20 @@ wm_pid=
 start_program() {
     (cd "$work/run" && exec "$program") >"$work/program.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+    window=$(find_window 30 --name '^Velmora - ') ||
         fail "no window within 30s: $(cat "$work/program.log")"
     place_window
 }
 place_window() {
-    eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+    eval "$(x_query xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
     left=$X
     top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
 }
 stop_all() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    app_pid= wm_pid= xvfb_pid=
+    stop_ours "$app_pid"
+    stop_ours "$wm_pid"
+    stop_x_server
+    app_pid= wm_pid=
 }
 
 click() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
@@ -69,7 +70,7 @@ written() { # index
     2) [ "$(count $((352 + 24 * place)) $((99 + 56 * place)) 9 12 "#0000FF")" -gt 10 ] ;;
     esac
 }
-about_shown() { xdotool search --onlyvisible --name '^Για το πρόγραμμα$' >/dev/null; }
+about_shown() { window_shown --name '^Για το πρόγραμμα$'; }
 
 # The ways of leaving a menu (and the about window), each ending where the
 # lesson should take the next key.
@@ -125,26 +126,38 @@ leave() { # way
         click_bar $info
         sleep 0.5
         xdotool mousemove_relative 0 22 click 1 # the menu's one item, under its title
-        about=$(timeout 10 xdotool search --sync --onlyvisible --name '^Για το πρόγραμμα$' | head -1) ||
+        about=$(find_window 10 --name '^Για το πρόγραμμα$') ||
             fail "the about window did not open"
-        eval "$(xdotool getwindowgeometry --shell "$about" | sed 's/^/A_/')"
+        eval "$(x_query xdotool getwindowgeometry --shell "$about" | sed 's/^/A_/')"
         xdotool mousemove $((A_X + 20)) $((A_Y + 20)) click 1
         ;;
     "the about window's X window destroyed")
         click_bar $info
         sleep 0.5
         xdotool mousemove_relative 0 22 click 1
-        about=$(timeout 10 xdotool search --sync --onlyvisible --name '^Για το πρόγραμμα$' | head -1) ||
+        about=$(find_window 10 --name '^Για το πρόγραμμα$') ||
             fail "the about window did not open"
         xdotool windowclose "$about"
+        ;;
+    "the about window unmapped by another client")
+        click_bar $info
+        sleep 0.5
+        xdotool mousemove_relative 0 22 click 1
+        about=$(timeout 10 xdotool search --sync --onlyvisible --name '^Για το πρόγραμμα$' | head -1) ||
+            fail "the about window did not open"
+        xdotool windowunmap "$about"
+        ;;
+    "the main window unmapped by another client")
+        xdotool windowunmap "$window"
+        sleep 0.5
         ;;
     esac
     local _
     for _ in $(seq 50); do
-        ! about_shown && xdotool search --onlyvisible --name '^Velmora - ' >/dev/null && break
+        ! about_shown && window_shown --name '^Velmora - ' && break
         sleep 0.2
     done
-    ! about_shown && xdotool search --onlyvisible --name '^Velmora - ' >/dev/null ||
+    ! about_shown && window_shown --name '^Velmora - ' ||
         fail "$1: the main window did not come back"
 }
 
@@ -154,7 +167,8 @@ digits=(1 9 0 1 9 0 1 9 0 1 9 0)
 ways=("the fast pace chosen from the keyboard" "F10, Escape once" "opened by a click, Escape once"
     "Escape once, then a click on the board" "a click on the board with the menu open"
     "F10 again" "the fast pace chosen again, opened by a click" "Alt pressed and let go"
-    "the about window closed by a click" "the about window's X window destroyed")
+    "the about window closed by a click" "the about window's X window destroyed"
+    "the about window unmapped by another client" "the main window unmapped by another client")
 
 one_run() { # description
     echo "$1"
@@ -200,9 +214,7 @@ fi
 echo "the X server goes away while the program runs"
 start_x_server 1024x768x24
 start_program
-kill "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=
+stop_x_server
 status=0
 timeout 30 tail --pid="$app_pid" -f /dev/null || fail "the program did not end without its X server"
 wait "$app_pid" || status=$?

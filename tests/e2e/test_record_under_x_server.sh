@@ -24,9 +24,9 @@ record=$work/home/Δ2.sqlite
 (cd "$work/run" && exec "$program" --record "$record" --pupil "Ελένη" --class "Δ2") \
     >"$work/program.log" 2>&1 &
 app_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+window=$(find_window 30 --name '^Velmora - ') ||
     fail "no window within 30s: $(cat "$work/program.log")"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 left=$X
 top=$((Y + HEIGHT - 419))
 

@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real program under Xvfb on small screens (1024x768, 800x600, 640x480,
-# 320x240), without a window manager and with one (openbox), with and without
-# the on-screen keypad: the keypad stands wholly on the screen and never over
-# the menu bar, Start or the flag, in the set-up view and in the exercise view;
-# where the flag is on the screen, it is clicked and a click on the keypad's 1
-# is written; where Start is below the screen, a drag on an empty part of the
-# window brings it up and it is clicked.
-#   test_small_screens_under_x_server.sh VELMORA_BINARY SOUND_FOLDER
-# Exits 77 (skipped) where Xvfb, xdotool or ImageMagick are missing.
+# The real program under Xvfb on one small screen (the suite runs 1024x768,
+# 800x600, 640x480 and 320x240, each side by side with the others), without a
+# window manager or with one (openbox), with and without the on-screen keypad:
+# the keypad stands wholly on the screen and never over the menu bar, Start or
+# the flag, in the set-up view and in the exercise view; where the flag is on
+# the screen, it is clicked and a click on the keypad's 1 is written; where
+# Start is below the screen, a drag on an empty part of the window brings it up
+# and it is clicked.
+#   test_small_screens_under_x_server.sh VELMORA_BINARY SOUND_FOLDER WxH [openbox]
+# Exits 77 (skipped) where Xvfb, xdotool or ImageMagick are missing, or openbox
+# where it is asked for.
 set -euo pipefail
 
 program=$(realpath "$1")
 sounds=$(realpath "$2")
+size=$3
+wm=${4:-}
+[[ "$size" =~ ^[0-9]+x[0-9]+$ ]] && { [ -z "$wm" ] || [ "$wm" = openbox ]; } || {
+    echo "usage: $0 VELMORA_BINARY SOUND_FOLDER WxH [openbox]" >&2
+    exit 2
+}
 convert=/usr/bin/convert # /usr/local/bin may hold a stand-in of another name
 
 . "$(dirname "$0")/x_server.sh"
-needs Xvfb xdotool xwininfo xprop import "$convert"
+needs Xvfb xdotool xwininfo xprop import "$convert" $wm
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR
 
@@ -25,13 +33,13 @@ cp -r "$sounds" "$work/run/sound"
 wm_pid=
 
 stop_all() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    app_pid= wm_pid= xvfb_pid=
+    stop_ours "$app_pid"
+    stop_ours "$wm_pid"
+    stop_x_server
+    app_pid= wm_pid=
 }
 place_window() {
-    eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+    eval "$(x_query xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
     left=$X
     top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
 }
@@ -40,12 +48,12 @@ place_window() {
 # counts the frame's offset twice.
 place_keypad() {
     local info extents l=0 r=0 t=0 b=0
-    info=$(xwininfo -id "$keypad_window")
+    info=$(x_query xwininfo -id "$keypad_window")
     KP_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
     KP_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
     KP_WIDTH=$(awk '/^ *Width:/ {print $2}' <<<"$info")
     KP_HEIGHT=$(awk '/^ *Height:/ {print $2}' <<<"$info")
-    extents=$(xprop -id "$keypad_window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+    extents=$(x_query xprop -id "$keypad_window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
     [ -n "$extents" ] && IFS=, read -r l r t b <<<"$extents"
     F_X=$((KP_X - l)) F_Y=$((KP_Y - t))
     F_WIDTH=$((KP_WIDTH + l + r)) F_HEIGHT=$((KP_HEIGHT + t + b))
@@ -93,12 +101,12 @@ one_screen() { # WxH with|without keypad [wm]
     [ "$with" = with ] && options=(--on-screen-keypad)
     (cd "$work/run" && exec "$program" "${options[@]}") >"$work/program.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+    window=$(find_window 30 --name '^Velmora - ') ||
         fail "no window within 30s: $(cat "$work/program.log")"
     sleep 1
     place_window
     if [ "$with" = with ]; then
-        keypad_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Πληκτρολόγιο$' | head -1) ||
+        keypad_window=$(find_window 10 --name '^Πληκτρολόγιο$') ||
             fail "no keypad window"
         sleep 1.5
         keypad_clear_of "set-up view" $menu_bar $start
@@ -146,15 +154,7 @@ one_screen() { # WxH with|without keypad [wm]
     stop_all
 }
 
-for wm in "" openbox; do
-    if [ -n "$wm" ] && ! command -v openbox >/dev/null; then
-        echo "with a window manager: not run, openbox is not installed"
-        continue
-    fi
-    echo "${wm:-without a window manager}"
-    for size in 1024x768 800x600 640x480 320x240; do
-        one_screen "$size" with $wm
-        one_screen "$size" without $wm
-    done
-done
+echo "$size ${wm:-without a window manager}"
+one_screen "$size" with $wm
+one_screen "$size" without $wm
 echo "done"

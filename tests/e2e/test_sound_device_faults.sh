@@ -10,6 +10,12 @@
 #   pipe-never-exits  the file plugin piping into a command that never ends:
 #                     closing the device waits for it for good
 #   config-fifo       ALSA_CONFIG_PATH itself a FIFO nobody writes
+#   pipe-exits-at-once  the file plugin piping into /bin/true: every write
+#                     meets a pipe whose reader has gone (SIGPIPE)
+#   pipe-exits-3      the same into a script that exits at once with status 3
+#   stderr-reader-gone  the working device, and the program's standard error
+#                     a pipe whose reader has gone before the program says that
+#                     its velmora.conf has a value it cannot use
 # A device that hangs may cost the exercise one cue's bound (5 s) beyond what
 # the working device took, never one per cue; and the program ends within a
 # second of the confirmation, whatever its sound thread is stuck in.
@@ -21,7 +27,8 @@ program=$(realpath "$1")
 sounds=$(realpath "$2")
 shift 2
 rows=("$@")
-[ ${#rows[@]} -gt 0 ] || rows=(working fifo-no-reader stalled-reader pipe-never-exits config-fifo)
+[ ${#rows[@]} -gt 0 ] || rows=(working fifo-no-reader stalled-reader pipe-never-exits config-fifo pipe-exits-at-once
+    pipe-exits-3 stderr-reader-gone)
 convert=/usr/bin/convert # /usr/local/bin may hold a stand-in of another name
 
 . "$(dirname "$0")/x_server.sh"
@@ -40,7 +47,7 @@ give_up=40     # a row whose exercise takes this long has hung
 helpers=()
 stop_helpers() {
     local pid
-    for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${helpers[@]}"; do stop_ours "$pid"; done
     helpers=()
 }
 trap 'stop_helpers; cleanup' EXIT
@@ -109,6 +116,18 @@ set_up() { # row
         config=$dir/asound.conf
         mkfifo "$config"
         ;;
+    pipe-exits-at-once) file_plugin "| /bin/true" ;;
+    stderr-reader-gone)
+        file_plugin "$dir/played"
+        mkdir -p "$dir/config/velmora"
+        printf '[record]\nadd_pupils=maybe\n' >"$dir/config/velmora/velmora.conf"
+        mkfifo "$dir/stderr"
+        ;;
+    pipe-exits-3)
+        printf '#!/bin/sh\nexit 3\n' >"$dir/sink"
+        chmod +x "$dir/sink"
+        file_plugin "| $dir/sink"
+        ;;
     esac
 }
 
@@ -120,18 +139,26 @@ for row in "${rows[@]}"; do
     mkdir -p "$dir/run"
     cp -r "$sounds" "$dir/run/sound"
     set_up "$row"
-    (cd "$dir/run" && ALSA_CONFIG_PATH="$config" exec "$program") >"$dir/program.log" 2>&1 &
+    if [ "$row" = stderr-reader-gone ]; then
+        # Opening the FIFO to write waits for its reader, which closes it at once:
+        # the program starts with a pipe nobody reads any more.
+        (cd "$dir/run" && XDG_CONFIG_HOME="$dir/config" ALSA_CONFIG_PATH="$config" \
+            exec "$program") >"$dir/program.log" 2>"$dir/stderr" &
+        exec 9<"$dir/stderr"
+        exec 9<&-
+    else
+        (cd "$dir/run" && ALSA_CONFIG_PATH="$config" exec "$program") >"$dir/program.log" 2>&1 &
+    fi
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+    window=$(find_window 30 --name '^Velmora - ') ||
         fail "$row: no window within 30s: $(cat "$dir/program.log")"
-    eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+    eval "$(x_query xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
     left=$X
     top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
 
     wait_for 20 "$row: the Start button is shown at start" start_shown
-    # Num Lock on, while the program is connected: the server starts afresh,
-    # Num Lock off, whenever its last client has gone.
-    xdotool key Num_Lock
+    # Num Lock on, once: the server (which never resets) keeps it for the rows after.
+    [ "$row" = "${rows[0]}" ] && xdotool key Num_Lock
     xdotool mousemove $((X + 122)) $((Y + 9)) click 1 # "Ρυθμίσεις" on the menu bar
     sleep 0.3
     xdotool key Down Down Down Right Down Down Return # the speed submenu: fast
@@ -156,14 +183,18 @@ for row in "${rows[@]}"; do
         sleep 0.2
     done
     verdict=ok
-    if [ -z "$took" ]; then
+    if ! running; then
+        wait "$app_pid" && status=0 || status=$?
+        verdict="the program ended by itself, status $status"
+        took=${took:-"-"}
+    elif [ -z "$took" ]; then
         cp "$work/shot.png" "${TMPDIR:-/tmp}/velmora-$row-failure.png"
         verdict="the exercise did not end within ${give_up}s"
         took=">$give_up"
     elif [ "$(quotient_digit 1)" -le 10 ]; then
         verdict="the quotient 1 is not on the board"
-    elif [ "$row" = working ]; then
-        working_took=$took
+    elif [ "$row" = working ] || [ "$row" = stderr-reader-gone ]; then
+        [ "$row" = working ] && working_took=$took
         [ -s "$dir/played" ] || verdict="no cue reached the device"
     elif [ -n "$working_took" ]; then
         limit=$(awk -v w="$working_took" -v b="$cue_bound" -v r="$room" 'BEGIN { print w + b + r }')
@@ -176,7 +207,7 @@ for row in "${rows[@]}"; do
     xdotool mousemove $((X + 44)) $((Y + 9)) click 1 # "Πρόγραμμα"
     sleep 0.3
     xdotool mousemove $((X + 56)) $((Y + 29)) click 1 # "Έξοδος"
-    if timeout 10 xdotool search --sync --onlyvisible --name '^Τερματισμός$' >/dev/null; then
+    if find_window 10 --name '^Τερματισμός$' >/dev/null; then
         sleep 0.3
         confirmed=$(now)
         xdotool key Return # "Ναι", the default
@@ -190,11 +221,15 @@ for row in "${rows[@]}"; do
     else
         [ "$verdict" = ok ] && verdict="the exit confirmation never came"
     fi
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
+    stop_ours "$app_pid"
     app_pid=
     stop_helpers
-    [ -s "$dir/sink.pid" ] && kill "$(cat "$dir/sink.pid")" 2>/dev/null || true
+    # The program's own child, orphaned by now: ended only while it is still the sink.
+    if [ -s "$dir/sink.pid" ]; then
+        sink=$(cat "$dir/sink.pid")
+        [ "$(tr '\0' ' ' <"/proc/$sink/cmdline" 2>/dev/null)" = "sleep 100000 " ] &&
+            kill "$sink" 2>/dev/null || true
+    fi
 
     line="$row: exercise ${took}s, exit ${exited}s after the confirmation: $verdict"
     echo "  $line"

@@ -39,7 +39,7 @@ tap() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; sleep 0.2; }
 tap_key() { # digit, or "delete" for the key beside the 0
     local row col
     # Where the keypad stands now: it follows the window's view changes.
-    eval "$(xdotool getwindowgeometry --shell "$keypad_window" | sed 's/^/KP_/')"
+    eval "$(x_query xdotool getwindowgeometry --shell "$keypad_window" | sed 's/^/KP_/')"
     case "$1" in
     delete) row=3 col=2 ;;
     0) row=3 col=0 ;;
@@ -60,15 +60,14 @@ for size in 800x600 1024x768 1280x1024; do
     start_x_server "${size}x24"
     (cd "$work/run" && exec "$program" --on-screen-keypad) >"$work/program.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+    window=$(find_window 30 --name '^Velmora - ') ||
         fail "no window within 30s: $(cat "$work/program.log")"
-    keypad_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Πληκτρολόγιο$' |
-        head -1) || fail "no keypad window"
+    keypad_window=$(find_window 10 --name '^Πληκτρολόγιο$') || fail "no keypad window"
     sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+    eval "$(x_query xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
     left=$X
     top=$((Y + HEIGHT - 419)) # the board's top-left, under the menu bar
-    eval "$(xdotool getwindowgeometry --shell "$keypad_window" | sed 's/^/KP_/')"
+    eval "$(x_query xdotool getwindowgeometry --shell "$keypad_window" | sed 's/^/KP_/')"
     side_w=$(((KP_WIDTH - 12 - 8) / 3))
     side_h=$(((KP_HEIGHT - 12 - 12) / 4))
     [ "$side_w" -ge 34 ] && [ "$side_h" -ge 34 ] || fail "keypad keys of ${side_w}x${side_h} at $size"
@@ -106,17 +105,14 @@ for size in 800x600 1024x768 1280x1024; do
     wait_for 120 "the step list is taken away at the end" eval \
         '[ "$(drawn_at $((left + 30)) $((top + 40)) 200 90 "$(window_background)")" -lt 50 ]'
     sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$keypad_window" | sed 's/^/KP_/')"
+    eval "$(x_query xdotool getwindowgeometry --shell "$keypad_window" | sed 's/^/KP_/')"
     ! covered_by_keypad $((left + 52)) $((top + 348)) ||
         fail "at $size the keypad covers Start after the exercise"
     wait_for 60 "the exercise ends with the Start button back" start_shown
     cp "$work/shot.png" "$work/finished-$size.png"
     [ -n "${VELMORA_KEEP_SHOTS:-}" ] && cp "$work/shot.png" "$VELMORA_KEEP_SHOTS/touch-$size.png"
-    kill "$app_pid"
-    wait "$app_pid" 2>/dev/null || true
+    stop_ours "$app_pid"
     app_pid=
-    kill "$xvfb_pid"
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
+    stop_x_server
 done
 echo "done"

@@ -51,9 +51,9 @@ else
         >"$work/program.log" 2>&1 &
 fi
 app_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+window=$(find_window 30 --name '^Velmora - ') ||
     fail "no window within 30s: $(cat "$work/program.log")"
-eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+eval "$(x_query xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
 # The board starts under the menu bar; the client area below it is 419 high.
 left=$X
 top=$((Y + HEIGHT - 419))

@@ -14,6 +14,7 @@ expected=$(
     {
         echo usr/local/bin/velmora
         echo usr/local/bin/velmora-teacher
+        echo usr/local/lib/velmora/voice/velmora-voice.so
         for cue in Line allagi fora global lathos telos tografo tonos type; do
             echo "usr/local/share/velmora/sound/$cue.wav"
         done
@@ -35,6 +36,10 @@ expected=$(
             echo "usr/local/share/man/el/man1/$program.1.gz"
         done
         echo usr/local/share/doc/velmora/LICENSE
+        for example in velmora-one-machine.conf velmora-lab.conf pg_service-lab-machine.conf \
+            pg_service-teacher.conf pgpass-teacher pg_hba-lines.conf velmora-backup.sh; do
+            echo "usr/local/share/doc/velmora/examples/$example"
+        done
     } | LC_ALL=C sort
 )
 actual=$(cd "$scratch/dest" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)

@@ -15,11 +15,16 @@ Q_DECLARE_METATYPE(RecordSettings::Store)
 class TestRecordSettings : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // First: the rows below load libpq for their connection strings.
-    void serviceLoadsNoLibpq();
+    // First: checkedConnection loads libpq.
+    void settingsLoadNoLibpq();
     void readsFilesAndOptions_data();
     void readsFilesAndOptions();
+    void checkedConnection_data();
+    void checkedConnection();
+    void examplesRead();
     void unreadableFileLeavesRecordOff();
+    void oddFilesAreSaidWhole_data();
+    void oddFilesAreSaidWhole();
     void configFilesFollowXdg();
     void defaultFilesFollowXdg();
 };
@@ -34,10 +39,10 @@ void write(const QString& path, const QByteArray& text) {
 
 } // namespace
 
-// The school's usual set-up, a service, is read without libpq, which would bring
-// its TLS and Kerberos libraries into every start of the tutor; a connection
-// string given whole is read by libpq itself.
-void TestRecordSettings::serviceLoadsNoLibpq() {
+// Neither a service nor a connection string given whole is read with libpq, which would
+// bring its TLS and Kerberos libraries into every start of the tutor before its first paint;
+// libpq reads the string when the store is opened (checkedPostgresConnection).
+void TestRecordSettings::settingsLoadNoLibpq() {
     const auto libpqLoaded = [] {
         void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
         if (library)
@@ -53,6 +58,13 @@ void TestRecordSettings::serviceLoadsNoLibpq() {
     const QString file = dir.filePath(QStringLiteral("school.conf"));
     write(file, "[record]\nconnection=\"host=db dbname=velmora\"\n");
     QCOMPARE(readRecordSettings({}, {file}, {}).store, Store::Postgres);
+    write(file, "[record]\nconnection=postgresql://db.school/velmora?sslmode=require\n");
+    QCOMPARE(readRecordSettings({}, {file}, {}).store, Store::Postgres);
+    write(file, "[record]\nconnection=\"host=db password=x\"\n");
+    QCOMPARE(readRecordSettings({}, {file}, {}).store, Store::Off);
+    QVERIFY(!libpqLoaded());
+    QCOMPARE(checkedPostgresConnection(QStringLiteral("host=db")).text,
+             QStringLiteral("host='db'"));
     QVERIFY(libpqLoaded());
 }
 
@@ -100,21 +112,37 @@ void TestRecordSettings::readsFilesAndOptions_data() {
     QTest::newRow("sqlite with adding turned off")
         << QByteArray("[record]\nstore=sqlite\nfile=/r.sqlite\nadd_pupils=false\n") << QByteArray()
         << none << Store::Sqlite << "/r.sqlite" << QString() << false << QString();
-    QTest::newRow("connection string written again as pairs")
+    QTest::newRow("connection string kept for libpq to read when the store opens")
         << QByteArray(
                "[record]\nconnection=\"host=db.school dbname=velmora sslmode=verify-full\"\n")
         << QByteArray() << none << Store::Postgres
-        << "dbname='velmora' host='db.school' sslmode='verify-full'" << QString() << false
-        << QString();
+        << "host=db.school dbname=velmora sslmode=verify-full" << QString() << false << QString();
     QTest::newRow("postgresql:// address")
         << QByteArray("[record]\nstore=postgresql\nconnection=postgresql://db.school:6432/"
                       "velmora?sslmode=require\n")
         << QByteArray() << none << Store::Postgres
-        << "dbname='velmora' host='db.school' port='6432' sslmode='require'" << QString() << false
-        << QString();
+        << "postgresql://db.school:6432/velmora?sslmode=require" << QString() << false << QString();
     QTest::newRow("a password in the connection string is refused")
         << QByteArray("[record]\nconnection=\"host=db dbname=velmora password=secret\"\n")
         << QByteArray() << none << Store::Off << QString() << QString() << false << "~/.pgpass";
+    QTest::newRow("a quoted password with blanks is refused")
+        << QByteArray("[record]\nconnection=\"host=db password = 'a b' dbname=velmora\"\n")
+        << QByteArray() << none << Store::Off << QString() << QString() << false << "~/.pgpass";
+    QTest::newRow("a password after a quoted value is refused")
+        << QByteArray("[record]\nconnection=\"application_name='x y\\\\' z' password=s\"\n")
+        << QByteArray() << none << Store::Off << QString() << QString() << false << "~/.pgpass";
+    QTest::newRow("a password in an address is refused")
+        << QByteArray("[record]\nconnection=postgresql://lab:secret@db.school/velmora\n")
+        << QByteArray() << none << Store::Off << QString() << QString() << false << "~/.pgpass";
+    QTest::newRow("a password in an address's parameters is refused")
+        << QByteArray("[record]\nconnection=postgres://db.school/velmora?sslmode=require&"
+                      "password=secret\n")
+        << QByteArray() << none << Store::Off << QString() << QString() << false << "~/.pgpass";
+    QTest::newRow("a login in an address without a password is kept")
+        << QByteArray("[record]\nconnection=postgresql://lab@db.school/velmora\n") << QByteArray()
+        << none << Store::Postgres << "postgresql://lab@db.school/velmora" << QString() << false
+        << QString();
+
     QTest::newRow("a service name with quotes stays one value")
         << QByteArray("[record]\nstore=postgresql\nservice=\"a' host=evil\"\n") << QByteArray()
         << none << Store::Postgres << "service='a\\' host=evil'" << QString() << false << QString();
@@ -123,7 +151,7 @@ void TestRecordSettings::readsFilesAndOptions_data() {
         << Store::Off << QString() << QString() << false << "«;» στην τιμή του service";
     QTest::newRow("a ';' in a connection value is refused")
         << QByteArray("[record]\nconnection=\"host=db dbname='a;b'\"\n") << QByteArray() << none
-        << Store::Off << QString() << QString() << false << "«;» στην τιμή του dbname";
+        << Store::Off << QString() << QString() << false << "«;» στην τιμή του connection";
     QTest::newRow("comments after the values, as the README shows them")
         << QByteArray("[record]\nstore=sqlite           ; sqlite, postgresql or off\n"
                       "file=/srv/r.sqlite   ; default ~/.local/share\nclass=Δ2\n")
@@ -195,6 +223,59 @@ void TestRecordSettings::readsFilesAndOptions() {
     QVERIFY(!s.postgresConnection.contains(QLatin1String("password")));
 }
 
+// What the store is given when it opens: libpq's reading of the string written again as
+// pairs, or a refusal where libpq finds what the quick reading above let through.
+void TestRecordSettings::checkedConnection_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // a part of it; empty for none
+    QTest::newRow("pairs") << "host=db.school dbname=velmora sslmode=verify-full"
+                           << "dbname='velmora' host='db.school' sslmode='verify-full'"
+                           << QString();
+    QTest::newRow("postgresql:// address")
+        << "postgresql://db.school:6432/velmora?sslmode=require"
+        << "dbname='velmora' host='db.school' port='6432' sslmode='require'" << QString();
+    QTest::newRow("a service") << "service='velmora'"
+                               << "service='velmora'" << QString();
+    QTest::newRow("a percent-encoded password in an address")
+        << "postgresql://db.school/velmora?pass%77ord=x" << QString() << "~/.pgpass";
+    QTest::newRow("a ';' in a value")
+        << "host=db dbname='a;b'" << QString() << "«;» στην τιμή του dbname";
+    QTest::newRow("not libpq's form") << "host db" << QString() << "δεν διαβάζεται";
+}
+
+void TestRecordSettings::checkedConnection() {
+    QFETCH(QString, given);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    const CheckedConnection checked = checkedPostgresConnection(given);
+    QCOMPARE(checked.text, text);
+    if (refusal.isEmpty())
+        QVERIFY2(checked.refusal.isEmpty(), qPrintable(checked.refusal));
+    else
+        QVERIFY2(checked.refusal.contains(refusal), qPrintable(checked.refusal));
+    QVERIFY(!checked.text.contains(QLatin1String("password")));
+}
+
+// The installed examples (share/doc/velmora/examples) say what they say, without a message.
+void TestRecordSettings::examplesRead() {
+    const QString examples = QStringLiteral(VELMORA_SOURCE_DIR "/data/examples/");
+    const RecordSettings one =
+        readRecordSettings({}, {examples + QStringLiteral("velmora-one-machine.conf")}, {});
+    QVERIFY2(one.messages.isEmpty(), qPrintable(one.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(one.store, Store::Sqlite);
+    QCOMPARE(one.sqliteFile, defaultRecordFile());
+    QCOMPARE(one.pupilClass, QStringLiteral("Δ2"));
+    QVERIFY(one.addingPupilsAllowed);
+    const RecordSettings lab =
+        readRecordSettings({}, {examples + QStringLiteral("velmora-lab.conf")}, {});
+    QVERIFY2(lab.messages.isEmpty(), qPrintable(lab.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(lab.store, Store::Postgres);
+    QCOMPARE(lab.postgresConnection, QStringLiteral("service='velmora'"));
+    QCOMPARE(lab.pupilClass, QStringLiteral("Δ2"));
+    QVERIFY(!lab.addingPupilsAllowed);
+}
+
 void TestRecordSettings::unreadableFileLeavesRecordOff() {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("a-folder.conf"));
@@ -206,6 +287,47 @@ void TestRecordSettings::unreadableFileLeavesRecordOff() {
     QCOMPARE(s.messages.size(), 1);
     QVERIFY(s.messages[0].contains(folder));
     QVERIFY(s.messages[0].contains(QStringLiteral("δεν διαβάζεται")));
+}
+
+void TestRecordSettings::oddFilesAreSaidWhole_data() {
+    QTest::addColumn<QByteArray>("text"); // empty: a link round in a loop
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a link in a loop") << QByteArray() << "συντόμευση που δεν οδηγεί σε αρχείο";
+    QTest::newRow("a NUL byte") << QByteArray("[record]\nstore=sql\0ite\n", 23)
+                                << "δεν είναι αρχείο κειμένου";
+    QTest::newRow("a binary") << QByteArray("\x7f"
+                                            "ELF\x02\x01\x01\0\0\0\xff\xfe[record]\n",
+                                            20)
+                              << "δεν είναι αρχείο κειμένου";
+    QTest::newRow("not UTF-8") << QByteArray("[record]\nclass=\xc4\xf2\n")
+                               << "δεν είναι αρχείο κειμένου";
+    QTest::newRow("a control character in a value")
+        << QByteArray("[record]\nstore=sql\x01ite\n") << "άγνωστη αποθήκη «sql\uFFFDite»";
+}
+
+// What a school's administrator could leave in velmora.conf is said in one whole
+// Greek sentence, nothing of the file's own bytes able to cut it short, and the
+// record stays off.
+void TestRecordSettings::oddFilesAreSaidWhole() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmora.conf"));
+    if (text.isEmpty()) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("loop")), path));
+        QVERIFY(QFile::link(path, dir.filePath(QStringLiteral("loop"))));
+    } else {
+        write(path, text);
+    }
+    const RecordSettings s = readRecordSettings({path}, {}, {});
+    QCOMPARE(s.store, Store::Off);
+    QCOMPARE(s.messages.size(), 1);
+    const QString& message = s.messages[0];
+    QVERIFY2(message.contains(said), qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral("χωρίς να κρατά το αρχείο της τάξης.")),
+             qPrintable(message));
+    for (const QChar c : message)
+        QVERIFY2(c.category() != QChar::Other_Control, qPrintable(message));
 }
 
 void TestRecordSettings::configFilesFollowXdg() {

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <sys/stat.h>
 
 class TestRecordWriter : public QObject {
@@ -188,24 +189,30 @@ void TestRecordWriter::namesComeBeforeABacklog() {
             QVERIFY(earlier.put(sampleRecord(), writer.storeKey()));
     }
     QSignalSpy stored(&writer, &RecordWriter::stored);
-    qsizetype storedWhenNamesCame = -1;
-    connect(&writer, &RecordWriter::classNamesReady, this,
-            [&] { storedWhenNamesCame = stored.size(); });
+    // Counted on the writer's thread as it tells them, so that what is still
+    // queued for this thread under load does not count as sent after the question.
+    std::atomic<qsizetype> sent{0};
+    std::atomic<qsizetype> storedWhenNamesCame{-1};
+    connect(
+        &writer, &RecordWriter::stored, this, [&] { ++sent; }, Qt::DirectConnection);
+    connect(
+        &writer, &RecordWriter::classNamesReady, this, [&] { storedWhenNamesCame = sent.load(); },
+        Qt::DirectConnection);
     writer.start();
     writer.requestClassNames();
     QTRY_VERIFY(storedWhenNamesCame >= 0);
     QVERIFY2(storedWhenNamesCame < backlog, qPrintable(QString::number(storedWhenNamesCame)));
     // Asked again while the backlog is being sent: answered between two exercises,
     // not after the batch or the backlog.
-    QTRY_VERIFY(stored.size() >= 20);
+    QTRY_VERIFY(sent >= 20);
     storedWhenNamesCame = -1;
-    const qsizetype asked = stored.size();
+    const qsizetype asked = sent.load();
     writer.requestClassNames();
     QTRY_VERIFY(storedWhenNamesCame >= 0);
     QVERIFY2(storedWhenNamesCame - asked < 20,
              qPrintable(QStringLiteral("asked after %1, answered after %2")
                             .arg(asked)
-                            .arg(storedWhenNamesCame)));
+                            .arg(storedWhenNamesCame.load())));
     QTRY_COMPARE_WITH_TIMEOUT(stored.size(), backlog, 20000);
     QVERIFY(writer.finish());
     QCOMPARE(count(file, "SELECT count(*) FROM exercise"), backlog);

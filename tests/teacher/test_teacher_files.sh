@@ -68,6 +68,28 @@ assert rows[1][:5] == ['Άννα Παππά', '1', '1', '2026-12-01', '50'], row
 assert rows[2][:5] == ['Βασίλης Νίκου', '1', '1', '2026-12-02', '100'], rows[2]
 PY
 
+# The separator: semicolons when asked, and the teacher's last choice (kept by the window's File
+# menu in velmora-teacher.conf) in a run that does not say; a comma is the default.
+"$teacher" --record "$work/record.sqlite" --class Δ2 --csv-separator semicolon --csv "$work/semi.csv"
+mkdir -p "$work/config/velmora"
+printf '[csv]\nseparator=semicolon\n' >"$work/config/velmora/velmora-teacher.conf"
+"$teacher" --record "$work/record.sqlite" --class Δ2 --csv "$work/kept.csv"
+"$teacher" --record "$work/record.sqlite" --class Δ2 --csv-separator comma --csv "$work/comma.csv"
+rm "$work/config/velmora/velmora-teacher.conf"
+python3 - "$work/semi.csv" "$work/kept.csv" "$work/comma.csv" "$expected_table" <<'PY' ||
+import csv, json, sys
+expected = json.loads(sys.argv[4])
+for path, separator in ((sys.argv[1], ';'), (sys.argv[2], ';'), (sys.argv[3], ',')):
+    with open(path, newline='', encoding='utf-8-sig') as f:
+        rows = list(csv.reader(f, delimiter=separator))
+    assert rows == expected, (path, rows)
+PY
+    fail "the separator chosen is not the one written"
+set +e
+"$teacher" --record "$work/record.sqlite" --class Δ2 --csv-separator tab --csv "$work/x.csv" 2>"$work/err"
+[ $? -eq 2 ] && grep -q 'comma ή semicolon' "$work/err" || fail "a wrong separator: $(cat "$work/err")"
+set -e
+
 # The report: A4, every page numbered, the period, the names and figures, the
 # font embedded, one chart per pupil.
 "$teacher" --record "$work/record.sqlite" --class Δ2 --from 2026-12-01 --to 2026-12-31 \
@@ -187,6 +209,19 @@ printf 'not a record\n' >"$work/notes.txt"
 [ $? -eq 2 ] && grep -q 'Δ2, Ε1' "$work/err" || fail "two classes and no --class: $(cat "$work/err")"
 "$teacher" --record "$work/record.sqlite" --class Δ2 --csv "$work/no/such/folder/x.csv" 2>"$work/err"
 [ $? -eq 1 ] && grep -q 'δεν γράφτηκε' "$work/err" || fail "an unwritable file: $(cat "$work/err")"
+# Standard error closed, or a pipe whose reader has gone before the message is
+# written: the message is lost, the exit status is not (no SIGPIPE).
+"$teacher" --record "$work/record.sqlite" --class Δ2 --csv "$work/no/such/folder/x.csv" 2>&-
+status=$?
+[ $status -eq 1 ] || fail "with standard error closed: exit status $status, not 1"
+mkfifo "$work/stderr"
+("$teacher" --record "$work/record.sqlite" --class Δ2 --csv "$work/no/such/folder/x.csv" \
+    2>"$work/stderr"; echo $? >"$work/status") &
+exec 9<"$work/stderr" # the program's open waits for this reader, which goes at once
+exec 9<&-
+wait $!
+[ "$(cat "$work/status")" = 1 ] ||
+    fail "with standard error's reader gone: exit status $(cat "$work/status"), not 1"
 set -e
 [ ! -e "$work/x.csv" ] || fail "a refused run wrote a file"
 

@@ -34,7 +34,7 @@ rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8-sig")))
 print(",".join(r[0] for r in rows[1:rows.index([])]))' "$1"; }
 # Waits for a window of this title to be shown.
 window() { # title seconds
-    timeout "$2" xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
+    find_window "$2" --name "$1" >/dev/null ||
         { shot; fail "no window «$1» after $2 s; the program said: $(cat "$work/app.log")"; }
 }
 # Runs a File menu item by its key, then answers the file dialog it opens.
@@ -106,5 +106,6 @@ pdftotext "$work/report.pdf" "$work/report.txt"
 for text in 'Η τάξη Δ2' 'Πρόοδος: Άννα Παππά' 'Πρόοδος: Βασίλης Νίκου' 'Σελίδα 3 από 3'; do
     grep -qF "$text" "$work/report.txt" || fail "the report lacks «$text»"
 done
-kill "$app_pid"
+stop_ours "$app_pid"
+app_pid=
 echo PASS

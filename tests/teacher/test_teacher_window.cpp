@@ -24,7 +24,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QHeaderView>
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -46,6 +49,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -540,6 +544,52 @@ private Q_SLOTS:
         QCOMPARE(left.value(0).toInt(), pupilsLeft == 3 ? 20 : 0);
     }
 
+    // A whole class, and a class's exercises before a day, each after one Greek
+    // question whose default keeps everything.
+    void classAndPeriodRemovalsAskFirst_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("pupilsLeft");
+        QTest::addColumn<int>("exercisesLeft"); // of Δ2
+        QTest::newRow("class, Άκυρο") << "class"
+                                      << "Άκυρο" << 3 << 6;
+        QTest::newRow("class, Διαγραφή") << "class"
+                                         << "Διαγραφή" << 0 << 0;
+        QTest::newRow("period, Άκυρο") << "period"
+                                       << "Άκυρο" << 3 << 6;
+        // E1, E2 and E4 began before 10 December.
+        QTest::newRow("period, Διαγραφή") << "period"
+                                          << "Διαγραφή" << 3 << 3;
+    }
+    void classAndPeriodRemovalsAskFirst() {
+        QFETCH(QString, what);
+        QFETCH(QString, answer);
+        QFETCH(int, pupilsLeft);
+        QFETCH(int, exercisesLeft);
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MessageBoxAnswer box(answer);
+        if (what == QLatin1String("class"))
+            window.removeClass();
+        else
+            window.removeExercisesBefore(QDate(2026, 12, 10));
+        QVERIFY(box.seen);
+        QVERIFY2(box.text.contains(QStringLiteral("Δ2")) &&
+                     box.text.contains(QStringLiteral("δεν αναιρείται")),
+                 qPrintable(box.text));
+        if (what == QLatin1String("period"))
+            QVERIFY2(box.text.contains(QStringLiteral("10/12/2026")), qPrintable(box.text));
+        QCOMPARE(box.defaultButton, QStringLiteral("Άκυρο"));
+        QSqlQuery left(record->database());
+        QVERIFY(left.exec(QStringLiteral("SELECT (SELECT count(*) FROM pupil WHERE class = 'Δ2'), "
+                                         "(SELECT count(*) FROM exercise e JOIN pupil p ON p.id = "
+                                         "e.pupil_id WHERE p.class = 'Δ2')")) &&
+                left.next());
+        QCOMPARE(left.value(0).toInt(), pupilsLeft);
+        QCOMPARE(left.value(1).toInt(), exercisesLeft);
+    }
+
     // The Pupils menu as a teacher works it: the names typed into the program's
     // own dialogs, "Εντάξει" or "Άκυρο", the removal's Greek question, and a
     // Greek reason for what is refused; the store then holds what the table shows.
@@ -688,6 +738,55 @@ private Q_SLOTS:
                          !line.contains(QStringLiteral("Άννα")),
                      qPrintable(line));
         QVERIFY(window.statusBar()->currentMessage().contains(path));
+    }
+
+    void filesNotWrittenAreSaid_data() {
+        QTest::addColumn<QString>("file"); // what the menu writes
+        QTest::addColumn<QString>("target");
+        for (const char* file : {"table", "report", "records", "sheet"})
+            for (const char* target : {"a missing folder", "a folder", "a FIFO nobody reads"})
+                QTest::addRow("%s into %s", file, target) << file << target;
+    }
+    // In the window a file that cannot be written whole is said in a Greek
+    // message box, and nothing stands in its place after.
+    void filesNotWrittenAreSaid() {
+        QFETCH(QString, file);
+        QFETCH(QString, target);
+        TeacherWindow window(*store, nullptr, QStringLiteral("Δ2"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        clickRow(window.classTable(), 0);
+        QTemporaryDir out;
+        QString path = out.filePath(QStringLiteral("no/such/folder/file"));
+        if (target == QLatin1String("a folder")) {
+            path = out.filePath(QStringLiteral("folder"));
+            QVERIFY(QDir().mkpath(path));
+        } else if (target == QLatin1String("a FIFO nobody reads")) {
+            path = out.filePath(QStringLiteral("pipe"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        const QStringList before = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        MessageBoxAnswer box(QStringLiteral("Εντάξει"));
+        bool written = true;
+        if (file == QLatin1String("table"))
+            written = window.exportCsv(path);
+        else if (file == QLatin1String("report"))
+            written = window.exportReport(path);
+        else if (file == QLatin1String("records"))
+            written = window.exportPupilRecords(path);
+        else
+            written = window.exportSheet(path);
+        QVERIFY(!written);
+        QVERIFY(box.seen);
+        QVERIFY2(box.text.contains(QStringLiteral("δεν γράφτηκε: ")), qPrintable(box.text));
+        // Greek and whole: the system's English words are for standard error only.
+        const QString reason = box.text.section(QStringLiteral("δεν γράφτηκε: "), 1);
+        QVERIFY2(!reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                 qPrintable(box.text));
+        QVERIFY(box.text.endsWith(QLatin1Char('.')));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+        if (target == QLatin1String("a FIFO nobody reads"))
+            QVERIFY(QFileInfo(path).isFile() == false && QFileInfo::exists(path));
     }
 };
 

@@ -8,7 +8,10 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,13 +44,6 @@ QString writeErrorText(int error) {
     default:
         return QStringLiteral("σφάλμα συστήματος %1").arg(error);
     }
-}
-
-QString usage(const QList<QCommandLineOption>& shown) {
-    return QStringLiteral("Χρήση: velmora [επιλογή]\n"
-                          "Δάσκαλος της κάθετης διαίρεσης για τους μαθητές του Δημοτικού.\n"
-                          "\nΕπιλογές:\n") +
-           OptionLines(shown, 18);
 }
 
 } // namespace
@@ -122,7 +118,69 @@ QString VersionText(const QString& program) {
 }
 
 // Flushed here, since an error of a buffered write shows only then.
+namespace {
+
+// Not SIG_IGN: a handler is reset at exec, so the commands started from here
+// (ALSA's "| command" sinks among them) still end on a broken pipe as they expect.
+void brokenPipe(int) {}
+
+// Standard output was closed when the program started: an answer printed there
+// reaches nobody, though /dev/null now holds its place.
+bool outputClosed = false;
+
+} // namespace
+
+void KeepStandardStreamsSafe() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            if (fd == STDOUT_FILENO)
+                outputClosed = true;
+            const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+    struct sigaction action = {};
+    action.sa_handler = brokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+namespace {
+
+bool meansNothing(const QString& message) {
+    static const char* const notes[] = {
+        "This plugin does not support ", // propagateSizeHints(), raise() ... offscreen
+        "QStandardPaths: XDG_RUNTIME_DIR not set",
+        "QStandardPaths: runtime directory",
+        "QSpiApplication::keyEventError",
+        "QSpiApplication::notifyKeyboardListenerCallback with no queued key",
+    };
+    for (const char* note : notes)
+        if (message.startsWith(QLatin1String(note)))
+            return true;
+    return false;
+}
+
+void printOrDrop(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg && type != QtCriticalMsg && meansNothing(message))
+        return;
+    std::fputs(
+        (qFormatLogMessage(type, context, message) + QLatin1Char('\n')).toLocal8Bit().constData(),
+        stderr);
+}
+
+} // namespace
+
+void QuietQtMessages() {
+    qInstallMessageHandler(printOrDrop);
+}
+
 bool PrintText(std::FILE* stream, const QString& text) {
+    if (stream == stdout && outputClosed)
+        return false;
     errno = 0;
     const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
     return std::fflush(stream) == 0 && written && !std::ferror(stream);
@@ -142,74 +200,4 @@ int PrintAnswer(const QString& program, const QString& text, const QString& what
 int RefuseCommandLine(const QString& program, const QString& error, const QString& usage) {
     PrintText(stderr, QStringLiteral("%1: %2\n\n").arg(program, error) + usage);
     return 2;
-}
-
-std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choices) {
-    const QString program = QStringLiteral("velmora");
-    NameProgram(program, QStringLiteral(VELMORA_APP_ID));
-
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("δείχνει αυτή τη βοήθεια"));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("δείχνει την έκδοση και την άδεια"));
-    const QCommandLineOption allDigitKeys(
-        QStringLiteral("all-digit-keys"),
-        QStringLiteral("δέχεται τα ψηφία από όλο το πληκτρολόγιο, χωρίς Num Lock"));
-    const QCommandLineOption onScreenKeypad(QStringLiteral("on-screen-keypad"),
-                                            QStringLiteral("ανοίγει πληκτρολόγιο στην οθόνη"));
-    const QCommandLineOption highContrast(QStringLiteral("high-contrast"),
-                                          QStringLiteral("γράφει τα κείμενα με υψηλή αντίθεση"));
-    const QCommandLineOption speak(QStringLiteral("speak"),
-                                   QStringLiteral("ο δάσκαλος λέει φωναχτά ό,τι δείχνει"));
-    const QCommandLineOption speakSlowly(QStringLiteral("speak-slowly"),
-                                         QStringLiteral("ο δάσκαλος μιλά, και αργά"));
-    const QCommandLineOption record(
-        QStringLiteral("record"),
-        QStringLiteral("κρατά το αρχείο της τάξης στο αρχείο SQLite ΑΡΧΕΙΟ"),
-        QStringLiteral("ΑΡΧΕΙΟ"));
-    const QCommandLineOption recordService(
-        QStringLiteral("record-service"),
-        QStringLiteral("κρατά το αρχείο της τάξης στην υπηρεσία PostgreSQL ΟΝΟΜΑ"),
-        QStringLiteral("ΟΝΟΜΑ"));
-    const QCommandLineOption pupilClass(QStringLiteral("class"),
-                                        QStringLiteral("η τάξη του αρχείου, για παράδειγμα Δ2"),
-                                        QStringLiteral("ΟΝΟΜΑ"));
-    const QCommandLineOption pupil(
-        QStringLiteral("pupil"),
-        QStringLiteral("ο μαθητής που δουλεύει, χωρίς το παράθυρο που ρωτά το όνομα"),
-        QStringLiteral("ΟΝΟΜΑ"));
-    const QCommandLineOption outbox(
-        QStringLiteral("outbox"),
-        QStringLiteral("δείχνει, χωρίς παράθυρο, τι περιμένει να σταλεί στο αρχείο της τάξης"));
-    const QCommandLineOption send(QStringLiteral("send"),
-                                  QStringLiteral("με το --outbox: το στέλνει τώρα"));
-    const QList<QCommandLineOption> shown = {
-        help,   version,       allDigitKeys, onScreenKeypad, highContrast, speak, speakSlowly,
-        record, recordService, pupilClass,   pupil,          outbox,       send};
-    QCommandLineParser parser;
-    for (const QCommandLineOption& option : shown)
-        parser.addOption(option);
-    AddQtOwnOptions(parser);
-    const QString error = ParseCommandLine(parser, CommandLineArguments(argc, argv));
-    if (!error.isEmpty())
-        return RefuseCommandLine(program, error, usage(shown));
-    if (parser.isSet(help))
-        return PrintAnswer(program, usage(shown), QStringLiteral("η βοήθεια"));
-    if (parser.isSet(version))
-        return PrintAnswer(program, VersionText(program), QStringLiteral("η έκδοση"));
-    choices.allDigitKeys = parser.isSet(allDigitKeys);
-    choices.onScreenKeypad = parser.isSet(onScreenKeypad);
-    choices.highContrast = parser.isSet(highContrast);
-    choices.speakSlowly = parser.isSet(speakSlowly);
-    choices.speak = parser.isSet(speak) || choices.speakSlowly;
-    choices.record.recordFile = parser.value(record);
-    choices.record.recordService = parser.value(recordService);
-    choices.record.className = parser.value(pupilClass);
-    choices.record.pupilName = parser.value(pupil);
-    choices.outbox = parser.isSet(outbox);
-    choices.sendOutbox = parser.isSet(send);
-    if (choices.sendOutbox && !choices.outbox)
-        return RefuseCommandLine(program, QStringLiteral("Το --send θέλει και το --outbox."),
-                                 usage(shown));
-    return std::nullopt;
 }

@@ -1,35 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "RecordSettings.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
-#include <optional>
 
 class QCommandLineOption;
 class QCommandLineParser;
 
-// The choices beside the lesson that the command line can make at start.
-struct StartChoices {
-    bool allDigitKeys = false;   // --all-digit-keys
-    bool onScreenKeypad = false; // --on-screen-keypad
-    bool highContrast = false;   // --high-contrast
-    bool speak = false;          // --speak, or --speak-slowly
-    bool speakSlowly = false;    // --speak-slowly
-    RecordOptions record;        // --record, --record-service, --class, --pupil
-    bool outbox = false;         // --outbox: what waits, printed without a window
-    bool sendOutbox = false;     // --outbox --send: and sent now
-};
+// The parts the tutor's and the teacher's command lines share (app/TutorCommandLine,
+// teacher/TeacherCommandLine). None uses the window system, so they work without a display.
 
-// Names the program to Qt and to the desktop, then answers --help and --version and refuses
-// what it does not know. Uses nothing of the window system, so it works without a display.
-// Returns the exit code when the program should end here; otherwise fills choices.
-std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choices);
-
-// The parts the tutor's and the teacher's command lines share.
+// First thing in main: a reader that has gone (a sound command piped into that
+// exited, a logger that stopped reading the messages) costs only what was
+// written to it, never the program; and standard input, output or error that
+// the caller left closed are opened on /dev/null, so no file the program opens
+// takes their place and receives its messages.
+void KeepStandardStreamsSafe();
+// Qt's own notes that mean nothing to a pupil, a teacher or an administrator (a
+// platform plugin's missing feature, a runtime folder Qt chose itself, the
+// accessibility bus answering late) are not printed; every other message is, as
+// Qt prints it.
+void QuietQtMessages();
 
 // Names the program to Qt and to the desktop, with this build's version.
 void NameProgram(const QString& program, const QString& desktopFileName);
