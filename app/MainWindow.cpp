@@ -20,6 +20,7 @@
 #include "OnScreenKeypad.h"
 #include "PictureButton.h"
 #include "ScreenReaderWatch.h"
+#include "TutorVoice.h"
 #include "WindowDragger.h"
 
 #include <QAccessibleWidget>
@@ -45,6 +46,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <cstdio>
 
 const QString MainWindow::introText = QStringLiteral("Η διαίρεση είναι η δυσκολότερη πράξη.\r\n"
                                                      "Χρειάζεται να ξέρεις καλά αφαίρεση και \r\n"
@@ -183,6 +185,11 @@ MainWindow::MainWindow(Feedback& feedback)
     tellMenusReached();
 
     lesson = std::make_unique<Engine>(*boardElements, *this, feedback, dir1Path);
+    // The tutor's own voice says each notice as it is shown, so in time with the board.
+    connect(&boardElements->narrator(), &BoardNarrator::told, this, [this](const QString& text) {
+        if (speaks())
+            voice->say(text);
+    });
     // Each button's event, then what it changed told to a screen reader.
     const auto narrated = [this](QPushButton* button, void (Engine::*event)()) {
         connect(button, &QPushButton::clicked, this, [this, event] {
@@ -202,6 +209,9 @@ MainWindow::MainWindow(Feedback& feedback)
         lesson->Cmd_start_Click();
         if (!readerRuns || ui.Cmd_flag->isHidden()) {
             narrate();
+            // The voice says to press the flag with Enter or the space bar: so they work.
+            if (speaks() && !ui.Cmd_flag->isHidden())
+                ui.Cmd_flag->setFocus();
             return;
         }
         const QString started = boardElements->narrator().takeGathered();
@@ -263,6 +273,11 @@ void MainWindow::greetPupil(const QString& name) {
 
 void MainWindow::screenReaderRunning(bool runs) {
     readerRuns = runs;
+    // Not offered twice: while a reader runs, the reader speaks.
+    ui.MnuSpeakItem->setEnabled(!runs);
+    ui.MnuSpeechSlowItem->setEnabled(!runs);
+    ui.MnuSpeechNormalItem->setEnabled(!runs);
+    boardElements->narrator().setSpeaking(speaks());
     QAction* item = ui.MnuAllDigitKeysItem;
     if (runs && !item->isChecked()) {
         item->setChecked(true);
@@ -276,7 +291,7 @@ void MainWindow::screenReaderRunning(bool runs) {
 // Once a run, as the first exercise starts.
 // The rules too, once, while a screen reader runs.
 void MainWindow::tellReaderKeysOnce() {
-    if (readerRuns && !rulesTold) {
+    if ((readerRuns || speaks()) && !rulesTold) {
         rulesTold = true;
         boardElements->narrator().announce(spokenRules);
     }
@@ -320,6 +335,18 @@ void MainWindow::createMenus() {
     options->addSeparator();
     // For low vision; before the two ways to answer, which stay the menu's last.
     ui.MnuHighContrastItem = options->addAction(QStringLiteral("Υψηλή αντίθεση"));
+    // For pupils who read slowly: the tutor says what a screen reader is told.
+    ui.MnuSpeakItem = options->addAction(QStringLiteral("Ο δάσκαλος μιλά"));
+    QMenu* speechSpeed = options->addMenu(QStringLiteral("Ταχύτητα ομιλίας"));
+    ui.MnuSpeechSlowItem = speechSpeed->addAction(QStringLiteral("Αργά"));
+    ui.MnuSpeechNormalItem = speechSpeed->addAction(QStringLiteral("Κανονικά"));
+    for (QAction* item : {ui.MnuSpeakItem, ui.MnuSpeechSlowItem, ui.MnuSpeechNormalItem})
+        item->setCheckable(true);
+    ui.MnuSpeechNormalItem->setChecked(true);
+    speechSpeed->setStyle(ticks);
+    connect(ui.MnuSpeakItem, &QAction::toggled, this, [this](bool on) { chooseSpeaking(on); });
+    connect(ui.MnuSpeechSlowItem, &QAction::triggered, this, [this] { chooseSlowSpeech(true); });
+    connect(ui.MnuSpeechNormalItem, &QAction::triggered, this, [this] { chooseSlowSpeech(false); });
     ui.MnuAllDigitKeysItem = options->addAction(QStringLiteral("Ψηφία από όλο το πληκτρολόγιο"));
     ui.MnuOnScreenKeypadItem = options->addAction(QStringLiteral("Πληκτρολόγιο στην οθόνη"));
     ui.MnuHighContrastItem->setCheckable(true);
@@ -336,6 +363,7 @@ void MainWindow::createMenus() {
 
     describeCheckableMenuItems(*options);
     describeCheckableMenuItems(*speed);
+    describeCheckableMenuItems(*speechSpeed);
 
     // F10 opens the first menu, as on the desktops; the captions keep no access keys.
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -703,6 +731,44 @@ void MainWindow::chooseHighContrast(bool on) {
     if (boardElements->Lbl_meriko.isMade())
         for (int i = boardElements->Lbl_meriko.first; i <= boardElements->Lbl_meriko.last; ++i)
             underline(boardElements->Lbl_meriko(i), on);
+}
+
+bool MainWindow::speaks() const {
+    return voice && ui.MnuSpeakItem->isChecked() && !readerRuns;
+}
+
+bool MainWindow::chooseSpeaking(bool on) {
+    if (on && !voice) {
+        QString fault;
+        voice = loadTutorVoice(fault);
+        if (!voice) {
+            std::fputs(QStringLiteral("velmora: ο δάσκαλος δεν μπορεί να μιλήσει: %1\n")
+                           .arg(fault)
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+            ui.MnuSpeakItem->setChecked(false);
+            boardElements->narrator().setSpeaking(false);
+            if (isVisible())
+                askPlainly(this, QStringLiteral("Velmora"),
+                           QStringLiteral("Ο δάσκαλος δεν μπορεί να μιλήσει σε αυτόν τον "
+                                          "υπολογιστή: λείπει η φωνή του."),
+                           {{QMessageBox::Ok, QStringLiteral("Εντάξει")}});
+            return false;
+        }
+        voice->setSlow(ui.MnuSpeechSlowItem->isChecked());
+    }
+    if (ui.MnuSpeakItem->isChecked() != on)
+        ui.MnuSpeakItem->setChecked(on); // comes back here through toggled
+    boardElements->narrator().setSpeaking(speaks());
+    return true;
+}
+
+void MainWindow::chooseSlowSpeech(bool slow) {
+    ui.MnuSpeechSlowItem->setChecked(slow);
+    ui.MnuSpeechNormalItem->setChecked(!slow);
+    if (voice)
+        voice->setSlow(slow);
 }
 
 void MainWindow::chooseOnScreenKeypad(bool on) {

@@ -16,6 +16,7 @@ class Engine;
 class Feedback;
 class KeyHint;
 class OnScreenKeypad;
+class TutorVoice;
 class QLineEdit;
 class WindowDragger;
 
@@ -79,6 +80,13 @@ public:
     void chooseOnScreenKeypad(bool on);
     // Every text at 7:1 or more, the products underlined; off, today's colours.
     void chooseHighContrast(bool on);
+    // The tutor speaks what a screen reader is told, through its own voice,
+    // loaded at the first choice; while a screen reader runs it is left to the
+    // reader. Answers whether the voice could be loaded.
+    bool chooseSpeaking(bool on);
+    void chooseSlowSpeech(bool slow);
+    // Whether the tutor's own voice speaks now.
+    bool speaks() const;
     OnScreenKeypad& onScreenKeypad();
     KeyHint& keyHint();
     // What the on-screen keypad must not cover where it can help it, on the screen.
@@ -167,6 +175,8 @@ private:
     bool readerKeysTold = false;
     bool readerRuns = false;
     bool rulesTold = false;
+    // Loaded at the first choice of the tutor's voice; never before.
+    TutorVoice* voice = nullptr;
     // Where the focus was when the about window opened.
     QPointer<QWidget> focusBeforeAbout;
     // When a menu of the bar last closed, and whether the one shown since was

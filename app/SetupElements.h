@@ -23,6 +23,9 @@ struct SetupElements {
     QAction* MnuAllDigitKeysItem = nullptr;
     QAction* MnuOnScreenKeypadItem = nullptr;
     QAction* MnuHighContrastItem = nullptr;
+    QAction* MnuSpeakItem = nullptr;
+    QAction* MnuSpeechSlowItem = nullptr;
+    QAction* MnuSpeechNormalItem = nullptr;
     QAction* MnuInfoAutorItem = nullptr;
 
     QPlainTextEdit* Txt_info1 = nullptr;

@@ -33,6 +33,10 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
                                             QStringLiteral("ανοίγει πληκτρολόγιο στην οθόνη"));
     const QCommandLineOption highContrast(QStringLiteral("high-contrast"),
                                           QStringLiteral("γράφει τα κείμενα με υψηλή αντίθεση"));
+    const QCommandLineOption speak(QStringLiteral("speak"),
+                                   QStringLiteral("ο δάσκαλος λέει φωναχτά ό,τι δείχνει"));
+    const QCommandLineOption speakSlowly(QStringLiteral("speak-slowly"),
+                                         QStringLiteral("ο δάσκαλος μιλά, και αργά"));
     const QCommandLineOption record(
         QStringLiteral("record"),
         QStringLiteral("κρατά το αρχείο της τάξης στο αρχείο SQLite ΑΡΧΕΙΟ"),
@@ -53,9 +57,9 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
         QStringLiteral("δείχνει, χωρίς παράθυρο, τι περιμένει να σταλεί στο αρχείο της τάξης"));
     const QCommandLineOption send(QStringLiteral("send"),
                                   QStringLiteral("με το --outbox: το στέλνει τώρα"));
-    const QList<QCommandLineOption> shown = {help,         version, allDigitKeys,  onScreenKeypad,
-                                             highContrast, record,  recordService, pupilClass,
-                                             pupil,        outbox,  send};
+    const QList<QCommandLineOption> shown = {
+        help,   version,       allDigitKeys, onScreenKeypad, highContrast, speak, speakSlowly,
+        record, recordService, pupilClass,   pupil,          outbox,       send};
     QCommandLineParser parser;
     for (const QCommandLineOption& option : shown)
         parser.addOption(option);
@@ -70,6 +74,8 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], StartChoices& choic
     choices.allDigitKeys = parser.isSet(allDigitKeys);
     choices.onScreenKeypad = parser.isSet(onScreenKeypad);
     choices.highContrast = parser.isSet(highContrast);
+    choices.speakSlowly = parser.isSet(speakSlowly);
+    choices.speak = parser.isSet(speakSlowly) || parser.isSet(speak);
     choices.record.recordFile = parser.value(record);
     choices.record.recordService = parser.value(recordService);
     choices.record.className = parser.value(pupilClass);

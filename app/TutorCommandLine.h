@@ -10,6 +10,8 @@ struct StartChoices {
     bool allDigitKeys = false;   // --all-digit-keys
     bool onScreenKeypad = false; // --on-screen-keypad
     bool highContrast = false;   // --high-contrast
+    bool speak = false;          // --speak, or --speak-slowly
+    bool speakSlowly = false;    // --speak-slowly
     RecordOptions record;        // --record, --record-service, --class, --pupil
     bool outbox = false;         // --outbox: what waits, printed without a window
     bool sendOutbox = false;     // --outbox --send: and sent now

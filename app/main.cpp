@@ -76,6 +76,10 @@ int main(int argc, char* argv[]) {
     window.greetPupil(record.pupil());
     record.quitOnTerminate();
     window.chooseAllDigitKeys(choices.allDigitKeys);
+    // Only when chosen is the voice's module loaded.
+    window.chooseSlowSpeech(choices.speakSlowly);
+    if (choices.speak)
+        window.chooseSpeaking(true);
     // Every window, the about window and the message boxes included, takes it from here.
     SetProgramIconAfterFirstPaint(window);
 #ifdef VELMORA_FIRST_PAINT_PROBE

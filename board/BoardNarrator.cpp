@@ -25,7 +25,8 @@ bool sameParts(const QVector<BoardDescription::Part>& a, const QVector<BoardDesc
 
 // On the window beside the form, not among the board's own elements.
 BoardNarrator::BoardNarrator(const Board& board, QWidget& form)
-    : board(board), form(form), readerActive(QAccessible::isActive()) {
+    : board(board), form(form), readerActive(QAccessible::isActive()),
+      accessibilityOn(readerActive) {
     QWidget* window = form.window();
     boardGroup = new SpokenElement(window, QAccessible::Grouping, groupName);
     boardGroup->lower();
@@ -74,12 +75,19 @@ int BoardNarrator::noticesShown() const {
 // What happened before the reader started is not news; the board as it stands is
 // in the group's description.
 void BoardNarrator::accessibilityActiveChanged(bool active) {
-    readerActive = active;
-    if (!active)
+    accessibilityOn = active;
+    const bool was = readerActive;
+    readerActive = accessibilityOn || speaking;
+    if (!readerActive || was)
         return;
     lastParts.clear();
     update();
     gathered.clear();
+}
+
+void BoardNarrator::setSpeaking(bool on) {
+    speaking = on;
+    accessibilityActiveChanged(accessibilityOn);
 }
 
 void BoardNarrator::update() {

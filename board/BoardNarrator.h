@@ -69,6 +69,10 @@ public:
             flush();
     }
 
+    // The tutor's own voice speaks what is told: the board is read and told as
+    // for a screen reader, though none runs.
+    void setSpeaking(bool on);
+
     SpokenElement* group() const { return boardGroup; }
     // The text of the latest announcement.
     QString lastAnnouncement() const { return latest; }
@@ -99,5 +103,8 @@ private:
     // The question told during the key held now.
     QString askedDuringKey;
     bool holding = false;
+    // Reading and telling, for assistive technology or for the tutor's voice.
     bool readerActive;
+    bool accessibilityOn;
+    bool speaking = false;
 };

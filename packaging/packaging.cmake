@@ -39,7 +39,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, libsndfile1 (>= 1.0.20), l
 # The class record, off until a teacher turns it on, reaches its stores through Qt SQL's
 # drivers, which are plugins: SQLite for the machine's own file and the outbox, PostgreSQL
 # for a school's server.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-sqlite, libqt6sql6-psql")
+# The tutor's own voice (velmora-voice.so, loaded only when chosen) speaks through Qt
+# TextToSpeech's speech-dispatcher plugin with espeak-ng's Greek voice.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libqt6sql6-sqlite, libqt6sql6-psql, qt6-speech-speechd-plugin, speech-dispatcher, espeak-ng")
 # CPack puts the summary above this and indents every line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Velmora teaches long division in the Greek written layout: the dividend on

@@ -18,6 +18,9 @@ run_packages=(
     libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
     # the fonts the board is laid out for
     fonts-dejavu-core fonts-dejavu-extra
+    # the tutor's own voice, a module loaded only when chosen: Qt TextToSpeech (whose
+    # CMake files want Qt's QML integration), speech-dispatcher and espeak-ng's Greek voice
+    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin speech-dispatcher espeak-ng
     # cpack -G DEB: the package's dependencies computed from the program's libraries
     dpkg-dev file
 )

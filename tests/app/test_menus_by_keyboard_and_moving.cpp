@@ -112,7 +112,7 @@ void MenusByKeyboardAndMoving::leavingAMenuGivesTheKeysBack() {
         } else if (step == "board") {
             // Where the platform sends a click: to the open menu, which closes.
             QWidget* target = openMenu() ? openMenu() : t.window.centralWidget();
-            const QPoint onBoard = t.window.centralWidget()->mapTo(&t.window, QPoint(300, 300));
+            const QPoint onBoard = t.window.centralWidget()->mapTo(&t.window, QPoint(580, 380));
             QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&t.window, onBoard));
             QTRY_VERIFY(!openMenu());
         } else if (step == "item") {

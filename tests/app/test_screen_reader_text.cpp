@@ -570,7 +570,8 @@ void ScreenReaderText::menusReached() {
         }
     QCoreApplication::sendPostedEvents();
     QTest::qWait(10);
-    QCOMPARE(told.value(1), QStringLiteral("Ταχύτητα προγράμματος"));
+    // The last submenu left: the voice's rate, below the program's speed.
+    QCOMPARE(told.value(1), QStringLiteral("Ταχύτητα ομιλίας"));
     settings->hide();
 }
 

@@ -14,6 +14,7 @@ expected=$(
     {
         echo usr/local/bin/velmora
         echo usr/local/bin/velmora-teacher
+        echo usr/local/lib/velmora/voice/velmora-voice.so
         for cue in Line allagi fora global lathos telos tografo tonos type; do
             echo "usr/local/share/velmora/sound/$cue.wav"
         done

@@ -69,6 +69,8 @@ void CommandLineTest::answer_data() {
                                   "πληκτρολόγιο, χωρίς Num Lock\n"
                                   "  --on-screen-keypad  ανοίγει πληκτρολόγιο στην οθόνη\n"
                                   "  --high-contrast     γράφει τα κείμενα με υψηλή αντίθεση\n"
+                                  "  --speak             ο δάσκαλος λέει φωναχτά ό,τι δείχνει\n"
+                                  "  --speak-slowly      ο δάσκαλος μιλά, και αργά\n"
                                   "  --record ΑΡΧΕΙΟ     κρατά το αρχείο της τάξης στο αρχείο "
                                   "SQLite ΑΡΧΕΙΟ\n"
                                   "  --record-service ΟΝΟΜΑ\n"
