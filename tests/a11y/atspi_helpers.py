@@ -75,6 +75,31 @@ def find_application(name):
     return None
 
 
+def wait_for_application(name, seconds=30):
+    """The application once it shows up on the bus, or None after seconds."""
+    app = None
+
+    def found():
+        nonlocal app
+        app = find_application(name)
+        return app is not None
+
+    wait_for(seconds, found, step=0.05)
+    return app
+
+
+def hear_every_key(heard, tag):
+    """Listens to every key first and keeps none, as a screen reader does; its
+    answers wait for this process's loop, which only pump() turns."""
+    def keystroke(event):
+        heard.append(tag if tag is not None else event.type)
+        return False
+
+    pyatspi.Registry.registerKeystrokeListener(
+        keystroke, mask=pyatspi.allModifiers(),
+        kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT), synchronous=True)
+
+
 def walk_with_depth(node, depth=0):
     """Every accessible below node, node first, with how deep it lies."""
     yield node, depth

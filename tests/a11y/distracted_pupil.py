@@ -18,7 +18,8 @@ import subprocess
 import sys
 import tempfile
 
-from atspi_helpers import check, find_application, finish, named, pump, switch_on, wait_for
+from atspi_helpers import (check, finish, hear_every_key, named, pump, switch_on, wait_for,
+                           wait_for_application)
 from exercise_keys import keys_for
 
 import pyatspi  # noqa: E402  (after the helpers, which choose the Atspi version)
@@ -49,23 +50,11 @@ def main():
                                            "object:state-changed:showing")
 
     # Hears every key first and keeps none; its answers wait for its loop.
-    def keystroke(event):
-        heard.append(event.type)
-        return False
-
-    pyatspi.Registry.registerKeystrokeListener(
-        keystroke, mask=pyatspi.allModifiers(),
-        kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT), synchronous=True)
+    hear_every_key(heard, None)
     tutor = subprocess.Popen([program])
     try:
-        app = None
-
-        def found():
-            nonlocal app
-            app = find_application("velmora")
-            return app is not None
-
-        if not wait_for(30, found, step=0.05):
+        app = wait_for_application("velmora")
+        if app is None:
             check(False, "the program shows up on the accessibility bus within 30s")
             return
         start = named(app, pyatspi.ROLE_PUSH_BUTTON, "Έναρξη")[0]

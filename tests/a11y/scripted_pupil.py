@@ -13,7 +13,8 @@ import subprocess
 import sys
 import time
 
-from atspi_helpers import check, find_application, finish, named, pump, switch_on, wait_for
+from atspi_helpers import (check, finish, hear_every_key, named, pump, switch_on, wait_for,
+                           wait_for_application)
 from exercise_keys import keys_for
 
 import pyatspi  # noqa: E402  (after the helpers, which choose the Atspi version)
@@ -42,24 +43,12 @@ def main():
 
     # A screen reader hears every key first and keeps none of these; it answers
     # only when its own loop comes round, as a busy reader does.
-    def keystroke(event):
-        heard.append("key")
-        return False
-
-    pyatspi.Registry.registerKeystrokeListener(
-        keystroke, mask=pyatspi.allModifiers(),
-        kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT), synchronous=True)
+    hear_every_key(heard, "key")
     # No cues in the folder: each plays the desktop's alert and takes no time.
     tutor = subprocess.Popen([program])
     try:
-        app = None
-
-        def found():
-            nonlocal app
-            app = find_application("velmora")
-            return app is not None
-
-        if not wait_for(30, found, step=0.05):
+        app = wait_for_application("velmora")
+        if app is None:
             check(False, "the program shows up on the accessibility bus within 30s")
             return
         start = named(app, pyatspi.ROLE_PUSH_BUTTON, "Έναρξη")[0]
