@@ -2,7 +2,7 @@
 // Each mistake's skill, on exercises worked in the tutor's real window and kept
 // by the class record's own listener: the steps the classification reads are
 // the ones a pupil's work leaves in the store.
-#include "ClassRecordListener.h"
+#include "RecordedPupil.h"
 #include "SkillSteps.h"
 #include "Skills.h"
 #include "Tutor.h"
@@ -14,42 +14,6 @@ Q_DECLARE_METATYPE(skills::Step)
 using namespace skills;
 
 namespace {
-
-// The tutor driven by a script: keypad digits, "B" for Back, "H" for Help; an
-// exercise not worked to its end is left, as a pupil leaves it.
-class Pupil {
-public:
-    explicit Pupil(Tutor& t)
-        : t(t), listener({QStringLiteral("Δ2"), QStringLiteral("Ελένη"), QStringLiteral("lab-01"),
-                          QStringLiteral("1.0")},
-                         [this](const ExerciseRecord& r) { kept = r; }) {
-        t.engine().setListener(&listener);
-    }
-    ~Pupil() { t.engine().setListener(nullptr); }
-
-    ExerciseRecord work(const QString& dividend, const QString& divisor, const QString& script) {
-        kept.reset();
-        t.begin(dividend, divisor);
-        for (QChar c : script) {
-            if (c == QLatin1Char('B'))
-                t.click(t.board().Cmd_back);
-            else if (c == QLatin1Char('H'))
-                t.click(t.board().Cmd_Help);
-            else if (c != QLatin1Char(' '))
-                t.type(QString(c));
-        }
-        if (!kept)
-            listener.leaveExercise();
-        if (!kept)
-            qFatal("the class record kept nothing");
-        return *kept;
-    }
-
-private:
-    Tutor& t;
-    ClassRecordListener listener;
-    std::optional<ExerciseRecord> kept;
-};
 
 QString kindName(MistakeKind kind) {
     switch (kind) {
@@ -215,7 +179,7 @@ void TestSkills::eachMistakeItsSkill() {
     QFETCH(QString, script);
     QFETCH(QString, mistakes);
     Tutor t;
-    Pupil pupil(t);
+    RecordedPupil pupil(t);
     const ExerciseRecord r = pupil.work(dividend, divisor, script);
     const ExerciseSkills skills = classifyRecord(r);
     QVERIFY2(skills.readable, qPrintable(QStringLiteral("%1 steps").arg(r.steps.size())));
@@ -234,7 +198,7 @@ void TestSkills::eachMistakeItsSkill() {
 
 void TestSkills::firstTriesOfAWorkedExercise() {
     Tutor t;
-    Pupil pupil(t);
+    RecordedPupil pupil(t);
     Tally tally;
     // 312 : 48: the first digits 31 are too few (right: 0), 7 too large, then 6;
     // 48 × 6 = 288 (8 × 6 carries 4 into 4 × 6, and 2 is the last carry),
@@ -257,7 +221,7 @@ void TestSkills::firstTriesOfAWorkedExercise() {
 
 void TestSkills::sentencesNameTheHabitWithThePupilsExample() {
     Tutor t;
-    Pupil pupil(t);
+    RecordedPupil pupil(t);
     Tally tally;
     for (int i = 0; i < 3; ++i)
         tally.add(classifyRecord(pupil.work("312", "48", "0 7 633 B 6 882 42")));
@@ -274,7 +238,7 @@ void TestSkills::sentencesNameTheHabitWithThePupilsExample() {
 
 void TestSkills::aMistakeMadeOnceIsNoHabit() {
     Tutor t;
-    Pupil pupil(t);
+    RecordedPupil pupil(t);
     Tally tally;
     tally.add(classifyRecord(pupil.work("84", "7", "2 41 B 1 7 1 2 41 0")));
     tally.add(classifyRecord(pupil.work("84", "7", "4 82 B 1 7 1 2 41 0")));
@@ -287,7 +251,7 @@ void TestSkills::aMistakeMadeOnceIsNoHabit() {
 
 void TestSkills::theClassSaysHowManyPupilsAndWhose() {
     Tutor t;
-    Pupil pupil(t);
+    RecordedPupil pupil(t);
     Tally tally;
     const ExerciseSkills fact = classifyRecord(pupil.work("56", "7", "0 8 4 6 5 0"));
     const ExerciseSkills large = classifyRecord(pupil.work("312", "48", "0 7 633 B 6 882 42"));

@@ -3,12 +3,12 @@
 // real window, its steps taken down as the record takes them, then replayed on
 // the teacher's board; the two finished boards must be the same picture.
 #include "Board.h"
-#include "ClassRecordListener.h"
 #include "Engine.h"
 #include "ExerciseState.h"
 #include "FixtureStore.h"
 #include "Look.h"
 #include "NumberText.h"
+#include "RecordedPupil.h"
 #include "ReplayBoard.h"
 #include "Tutor.h"
 
@@ -19,43 +19,6 @@
 #include <QTest>
 
 namespace {
-
-// The tutor driven by a script, its exercise kept by the class record's own
-// listener on the lesson, as the record keeps it: digits, "B" for Back, "H"
-// for Help.
-class Pupil {
-public:
-    explicit Pupil(Tutor& t)
-        : t(t), listener({QStringLiteral("Δ2"), QStringLiteral("Ελένη"), QStringLiteral("lab-01"),
-                          QStringLiteral("1.0")},
-                         [this](const ExerciseRecord& r) { kept = r; }) {
-        t.engine().setListener(&listener);
-    }
-    ~Pupil() { t.engine().setListener(nullptr); }
-
-    ExerciseRecord work(const QString& dividend, const QString& divisor, const QString& script) {
-        t.begin(dividend, divisor);
-        for (QChar c : script) {
-            if (c == QLatin1Char('B'))
-                t.click(t.board().Cmd_back);
-            else if (c == QLatin1Char('H'))
-                t.click(t.board().Cmd_Help);
-            else if (c != QLatin1Char(' '))
-                t.type(QString(c));
-        }
-        // An exercise left unfinished is kept when the pupil leaves it.
-        if (!kept)
-            listener.leaveExercise();
-        if (!kept)
-            qFatal("the class record kept nothing");
-        return *kept;
-    }
-
-private:
-    Tutor& t;
-    ClassRecordListener listener;
-    std::optional<ExerciseRecord> kept;
-};
 
 // The board as the pupil last saw it: the form without the window's own
 // panels and buttons, in the exercise view's width.
@@ -105,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QString, divisor);
         QFETCH(QString, script);
         Tutor t;
-        const ExerciseRecord record = Pupil(t).work(dividend, divisor, script);
+        const ExerciseRecord record = RecordedPupil(t).work(dividend, divisor, script);
         const SetupElements& ui = t.ui();
         QWidget& form = *t.board().Lbl_D(1).parentWidget();
         QList<QWidget*> windowsOwn;
@@ -145,7 +108,7 @@ private Q_SLOTS:
     // the board of the same keys typed in the tutor.
     void fixtureExerciseReplays() {
         Tutor t;
-        Pupil(t).work("84", "7", "2 41 H B 1 5 7 1 2 41 0");
+        RecordedPupil(t).work("84", "7", "2 41 H B 1 5 7 1 2 41 0");
         QList<QWidget*> windowsOwn;
         const SetupElements& ui = t.ui();
         windowsOwn << ui.Txt_info1 << ui.Txt_info2 << ui.Fra_custom << ui.Fra_pshfia
@@ -159,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(replay.position(), 13);
         // The fixture's steps are the record's own for the same keys.
         Tutor again;
-        const ExerciseRecord kept = Pupil(again).work("84", "7", "2 41 H B 1 5 7 1 2 41 0");
+        const ExerciseRecord kept = RecordedPupil(again).work("84", "7", "2 41 H B 1 5 7 1 2 41 0");
         const ExerciseRecord written = fixture::exercises().first();
         QCOMPARE(kept.steps.size(), written.steps.size());
         for (int i = 0; i < kept.steps.size(); ++i) {
@@ -176,7 +139,7 @@ private Q_SLOTS:
     // The board's Back and Help are the pupil's: the teacher's click does nothing.
     void boardTakesNoInput() {
         Tutor t;
-        const ExerciseRecord record = Pupil(t).work("84", "7", "2 41");
+        const ExerciseRecord record = RecordedPupil(t).work("84", "7", "2 41");
         ReplayBoard replay;
         replay.show();
         QVERIFY(QTest::qWaitForWindowExposed(&replay));
