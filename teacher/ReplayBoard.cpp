@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 ReplayBoard::ReplayBoard(Feedback* cues, QWidget* parent)
@@ -51,12 +52,17 @@ void ReplayBoard::makeBoard() {
     boardElements = std::make_unique<Board>(*boardForm);
     boardElements->raiseControls();
     lesson = std::make_unique<Engine>(*boardElements, *this, feedbackSwitch, cueFolder);
-    // Back and "?" do what they do in the tutor's window, so that the board is the
-    // pupil's in everything and only the event filter keeps the teacher off it.
-    connect(boardElements->Cmd_back, &QPushButton::clicked, this,
-            [this] { lesson->Cmd_back_Click(); });
-    connect(boardElements->Cmd_Help, &QPushButton::clicked, this,
-            [this] { lesson->Cmd_Help_Click(); });
+    // Back and "?" do what they do in the tutor's window, but only for a recorded
+    // step: the event filter keeps the teacher's mouse and keys off them, and this
+    // keeps off what reaches a button past any filter (a screen reader's press).
+    connect(boardElements->Cmd_back, &QPushButton::clicked, this, [this] {
+        if (applyingStep)
+            lesson->Cmd_back_Click();
+    });
+    connect(boardElements->Cmd_Help, &QPushButton::clicked, this, [this] {
+        if (applyingStep)
+            lesson->Cmd_Help_Click();
+    });
     boardForm->show();
 }
 
@@ -165,11 +171,12 @@ void ReplayBoard::applyToLesson(const StepRecord& step) {
         break;
     // The pupil's clicks, on the buttons themselves: what they are tied to runs.
     case StepRecord::Kind::Back:
-        boardElements->Cmd_back->click();
+    case StepRecord::Kind::Help: {
+        const QScopedValueRollback applying(applyingStep, true);
+        (step.kind == StepRecord::Kind::Back ? boardElements->Cmd_back : boardElements->Cmd_Help)
+            ->click();
         break;
-    case StepRecord::Kind::Help:
-        boardElements->Cmd_Help->click();
-        break;
+    }
     }
 }
 

@@ -88,6 +88,8 @@ private:
     Feedback* cues;
     bool cuesOn = false;
     bool quiet = false;
+    // True only while a recorded Back or Help clicks its button.
+    bool applyingStep = false;
     Switch feedbackSwitch{*this};
     ExerciseRecord exercise;
     int done = 0;

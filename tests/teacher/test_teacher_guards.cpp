@@ -15,6 +15,7 @@
 #include "ReplayBoard.h"
 #include "Tutor.h"
 
+#include <QAccessible>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -173,7 +174,7 @@ void TestTeacherGuards::teachersInputIgnored_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("input");
     for (const char* control : {"Back", "Help"})
-        for (const char* input : {"click", "double click", "Space"})
+        for (const char* input : {"click", "double click", "Space", "screen reader's press"})
             QTest::newRow(QByteArray(control).append(", ").append(input).constData())
                 << QString::fromLatin1(control) << QString::fromLatin1(input);
 }
@@ -196,14 +197,23 @@ void TestTeacherGuards::teachersInputIgnored() {
     QPushButton* button = control == QLatin1String("Back") ? board.Cmd_back : board.Cmd_Help;
     // The same input where the replay does not guard: the button acts.
     QSignalSpy pressed(button, &QPushButton::pressed);
+    QSignalSpy clicked(button, &QPushButton::clicked);
     button->setFocus();
     if (input == QLatin1String("click"))
         QTest::mouseClick(button, Qt::LeftButton);
     else if (input == QLatin1String("double click"))
         QTest::mouseDClick(button, Qt::LeftButton);
-    else
+    else if (input == QLatin1String("Space"))
         QTest::keyClick(button, Qt::Key_Space);
-    QCOMPARE(pressed.count(), 0);
+    if (input.startsWith(QLatin1String("screen reader"))) {
+        // What a screen reader's "press" does: the button clicks itself, past
+        // every event filter.
+        QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(clicked.count(), 1);
+    } else {
+        QCOMPARE(pressed.count(), 0);
+    }
     QVERIFY(Tutor::shown(*board.Cmd_back));
     QVERIFY(!Tutor::shown(*board.Lbl_info));
     QCOMPARE(replay.engine().state.State, waitsIn);
