@@ -124,10 +124,10 @@ lesson() { # "speaking" or "silent", then the tutor's options
         >"$work/program.log" 2>&1 &
     local session=$!
     app_pid=$session
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+    window=$(find_window 30 --name '^Velmora - ') ||
         fail "no window within 30s: $(cat "$work/program.log")"
     sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    eval "$(x_query xdotool getwindowgeometry --shell "$window")"
     left=$X
     top=$((Y + HEIGHT - 419))
     # The tutor's own process, under dbus-run-session.

@@ -143,7 +143,7 @@ leave() { # way
         click_bar $info
         sleep 0.5
         xdotool mousemove_relative 0 22 click 1
-        about=$(timeout 10 xdotool search --sync --onlyvisible --name '^Για το πρόγραμμα$' | head -1) ||
+        about=$(find_window 10 --name '^Για το πρόγραμμα$') ||
             fail "the about window did not open"
         xdotool windowunmap "$about"
         ;;

@@ -75,10 +75,10 @@ tried=0
 for kind in "${owners[@]}"; do
     (cd "$work/run" && exec "$tutor") >"$work/tutor.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Velmora - ' | head -1) ||
+    window=$(find_window 30 --name '^Velmora - ') ||
         fail "no tutor window within 30s: $(cat "$work/tutor.log")"
     sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+    eval "$(x_query xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
     left=$X top=$((Y + HEIGHT - 419))
     own "$kind"
     intro="300x170+$((left + 290))+$((top + 10))"
@@ -124,7 +124,7 @@ done
 for kind in "${owners[@]}"; do
     "$teacher" --record "$work/record.sqlite" --class Δ2 >"$work/teacher.log" 2>&1 &
     app_pid=$!
-    timeout 60 xdotool search --sync --onlyvisible --name 'Velmora — η τάξη μου' >/dev/null ||
+    find_window 60 --name 'Velmora — η τάξη μου' >/dev/null ||
         fail "no teacher window within 60s: $(cat "$work/teacher.log")"
     sleep 1
     own "$kind"

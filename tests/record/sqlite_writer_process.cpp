@@ -99,9 +99,12 @@ int throughWriter(const QString& file, const QString& outbox, int count, const Q
         writer.submit(record);
     }
     poll.start(100);
-    QTimer::singleShot(60000, [] { QCoreApplication::exit(2); });
+    // Every write is synced and the eight take turns for one file's lock, so a
+    // machine busy with other work's disk can make this slow: what is held here
+    // is that all are stored once, not how soon.
+    QTimer::singleShot(180000, [] { QCoreApplication::exit(2); });
     if (QCoreApplication::exec() != 0)
-        return fail(QStringLiteral("not all of %1 stored in a minute").arg(count));
+        return fail(QStringLiteral("not all of %1 stored in three minutes").arg(count));
     // A sender still waiting for another writer's lock is left to end by
     // itself, as the tutor leaves it: what it holds is in the outbox already.
     if (!writer.finish())

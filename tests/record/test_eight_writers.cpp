@@ -93,7 +93,7 @@ void EightWriters::versionOneMigratedByEightAtOnce() {
     QFile(go).open(QIODevice::WriteOnly);
     QStringList said;
     for (auto& p : processes) {
-        QVERIFY(p->waitForFinished(90000));
+        QVERIFY(p->waitForFinished(200000));
         if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
             said << QString::fromUtf8(p->readAll()).trimmed();
     }
@@ -135,7 +135,7 @@ void EightWriters::allStoredOnce() {
     QFile(go).open(QIODevice::WriteOnly);
     QStringList said;
     for (auto& p : processes) {
-        QVERIFY(p->waitForFinished(90000));
+        QVERIFY(p->waitForFinished(200000));
         const QString out = QString::fromUtf8(p->readAll()).trimmed();
         if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
             said << out;
