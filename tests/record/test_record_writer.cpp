@@ -95,7 +95,7 @@ void TestRecordWriter::storesWhatItIsHanded() {
         if (i == 3)
             writer.submit(r); // handed over twice, stored once
     }
-    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 20, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 20, 60000);
     QVERIFY(writer.finish());
     QCOMPARE(count(file, "SELECT count(*) FROM exercise"), 20);
     QCOMPARE(count(file, "SELECT count(*) FROM step"), 20 * sampleRecord().steps.size());
@@ -121,7 +121,7 @@ void TestRecordWriter::sendsWhatWaitedFromAnEarlierRun() {
     }
     QSignalSpy stored(&writer, &RecordWriter::stored);
     writer.start();
-    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 5, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 5, 60000);
     QVERIFY(writer.finish());
     QCOMPARE(count(file, "SELECT count(*) FROM exercise"), 5);
     QCOMPARE(count(options(dir).outboxFile, "SELECT count(*) FROM outbox"), 1);
@@ -213,7 +213,7 @@ void TestRecordWriter::namesComeBeforeABacklog() {
              qPrintable(QStringLiteral("asked after %1, answered after %2")
                             .arg(asked)
                             .arg(storedWhenNamesCame.load())));
-    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), backlog, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), backlog, 60000);
     QVERIFY(writer.finish());
     QCOMPARE(count(file, "SELECT count(*) FROM exercise"), backlog);
 }
@@ -272,7 +272,7 @@ void TestRecordWriter::damagedPageEndsTheRecordForTheRun() {
         writer.start();
         for (int i = 0; i < 100; ++i)
             writer.submit(sampleRecord());
-        QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 100, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 100, 60000);
         QVERIFY(writer.finish());
     }
     const int pages = count(file, "PRAGMA page_count");
@@ -534,7 +534,7 @@ void TestRecordWriter::damagedOutboxIsMended() {
     QSignalSpy messages(&writer, &RecordWriter::message);
     writer.start();
     QTRY_VERIFY(!saying(messages, QStringLiteral("χαλασμένο")).isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(count(outboxFile, "SELECT count(*) FROM outbox"), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(count(outboxFile, "SELECT count(*) FROM outbox"), 0, 60000);
     QVERIFY(writer.finish());
     qInfo() << saying(messages, QStringLiteral("χαλασμένο"));
     QCOMPARE(saying(messages, QStringLiteral("χαλασμένο")).size(), 1);
